@@ -94,6 +94,7 @@ void Form::ApplyCanResize(int &width, int &height) {
 void Form::SetBounds(int left, int top, int width, int height) {
   ApplyCanResize(width, height);
   const QSize oldSize = size();
+  placed_ = true;
   move(left, top);
   adjusting_ = true;
   resize(std::max(0, width - NonClientWidth()), std::max(0, height - NonClientHeight()));
@@ -162,7 +163,17 @@ bool Form::event(QEvent *e) {
   return QWidget::event(e);
 }
 
+void Form::ApplyPosition() {
+  if (placed_ || position_ == FormPosition::Designed) return;
+  QWidget *owner = parentWidget();
+  QRect around = position_ == FormPosition::OwnerCenter && owner && owner->isVisible()
+                     ? owner->frameGeometry()
+                     : QRect(0, 0, ScreenWidth(), ScreenHeight());
+  move(around.center() - QPoint(Width() / 2, Height() / 2));
+}
+
 void Form::showEvent(QShowEvent *e) {
+  if (!e->spontaneous() && !Muted()) ApplyPosition();
   QWidget::showEvent(e);
   if (!e->spontaneous() && OnShow && !Muted()) OnShow(this);
 }

@@ -27,6 +27,9 @@ ShiftState ShiftFromQt(Qt::KeyboardModifiers modifiers);
 // Enter 13, Escape 27, Tab 9, Backspace 8; 0 for keys without a code here.
 int VirtualKey(int qtKey);
 
+// Where a form appears when it is shown without having been placed by SetBounds.
+enum class FormPosition { Designed, ScreenCenter, OwnerCenter };
+
 // Results of a modal show.
 enum ModalResultCode : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
@@ -75,6 +78,10 @@ class Form : public QWidget {
   void SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
   void SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
 
+  // Until SetBounds places it, a form with a centred position is centred at every show.
+  void SetPosition(FormPosition position) { position_ = position; }
+  FormPosition Position() const { return position_; }
+
   void SetStayOnTop(bool on);
   bool StayOnTop() const;
 
@@ -116,6 +123,10 @@ class Form : public QWidget {
   int NonClientWidth() const;
   int NonClientHeight() const;
 
+  void ApplyPosition();
+
+  FormPosition position_ = FormPosition::Designed;
+  bool placed_ = false;
   bool keyPreview_ = false;
   bool destroyed_ = false;
   bool restyling_ = false;

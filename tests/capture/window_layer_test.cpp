@@ -149,6 +149,23 @@ TEST(FormEvents, CanResizeRaisesEverySizeToTheMinimum) {
   EXPECT_EQ(f.Height(), 500);
 }
 
+TEST(FormEvents, CentredUntilPlaced) {
+  Form owner;
+  owner.SetBounds(100, 60, 400, 300);
+  owner.show();
+  Form f(&owner);
+  f.resize(100, 50);
+  f.SetPosition(FormPosition::OwnerCenter);
+  f.show();
+  EXPECT_NEAR(f.Left() + f.Width() / 2, owner.Left() + owner.Width() / 2, 1);
+  EXPECT_NEAR(f.Top() + f.Height() / 2, owner.Top() + owner.Height() / 2, 1);
+  f.hide();
+  f.SetBounds(5, 6, 100, 50);
+  f.show();
+  EXPECT_EQ(f.Left(), 5);
+  EXPECT_EQ(f.Top(), 6);
+}
+
 TEST(ModalShow, ResultComesFromTheScriptedForm) {
   RecordingDialogs dialogs;
   EventForm f;
