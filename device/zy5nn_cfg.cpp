@@ -24,19 +24,19 @@ uint16_t CfgChecksum(int32_t Count, const void *Data) {
 // in the order in which an accepted block applies it.
 //
 // Capture and strobe window of an input preset, after the sampling length and width.
-#define ZY_CFG_PRESET_WINDOW(X) \
-  X(Height, Height(), SetHeight) \
-  X(Left, Left(), SetLeft)       \
-  X(Top, Top(), SetTop)          \
-  X(WidthStb, WidthStb(), SetWidthStb) \
+#define ZY_CFG_PRESET_WINDOW(X)           \
+  X(Height, Height(), SetHeight)          \
+  X(Left, Left(), SetLeft)                \
+  X(Top, Top(), SetTop)                   \
+  X(WidthStb, WidthStb(), SetWidthStb)    \
   X(HeightStb, HeightStb(), SetHeightStb) \
-  X(LeftStb, LeftStb(), SetLeftStb) \
+  X(LeftStb, LeftStb(), SetLeftStb)       \
   X(TopStb, TopStb(), SetTopStb)
 // Picture and synchronisation of an input preset, after its windows.
-#define ZY_CFG_PRESET_PICTURE(X)              \
-  X(Brightness, F.Brightness, SetBrightness)  \
-  X(Contrast, F.Contrast, SetContrast)        \
-  X(OffsetBlack, F.OffsetBlack, SetOffsetBlack) \
+#define ZY_CFG_PRESET_PICTURE(X)                   \
+  X(Brightness, F.Brightness, SetBrightness)       \
+  X(Contrast, F.Contrast, SetContrast)             \
+  X(OffsetBlack, F.OffsetBlack, SetOffsetBlack)    \
   X(CaptureRange, F.CaptureRange, SetCaptureRange) \
   X(ExternalSyncMode, F.ExternalSyncMode, SetExternalSyncMode)
 // Output window, after its sampling length and width.
@@ -45,24 +45,24 @@ uint16_t CfgChecksum(int32_t Count, const void *Data) {
   X(LeftOut, LeftOut(), SetLeftOut)       \
   X(TopOut, TopOut(), SetTopOut)
 // Settings shared by all inputs.
-#define ZY_CFG_SHARED(X)                                     \
-  X(AccumMethod, F.AccumMethod, SetAccumMethod)              \
-  X(AccumMethodStb, F.AccumMethodStb, SetAccumMethodStb)     \
-  X(AccumValue, AccumValue(), SetAccumValue)                 \
-  X(AccumValueStb, AccumValueStb(), SetAccumValueStb)        \
-  X(DspOperation, F.DspOperation, SetDspOperation)           \
-  X(DspOperationStb, F.DspOperationStb, SetDspOperationStb)  \
-  X(DspLevel, F.DspLevel, SetDspLevel)                       \
-  X(DspLevelStb, F.DspLevelStb, SetDspLevelStb)              \
-  X(ContrastMul, F.ContrastMul, SetContrastMul)              \
-  X(ContrastOfs, F.ContrastOfs, SetContrastOfs)              \
-  X(ContrastMulStb, F.ContrastMulStb, SetContrastMulStb)     \
-  X(ContrastOfsStb, F.ContrastOfsStb, SetContrastOfsStb)     \
-  X(FilterMode, F.FilterMode, SetFilterMode)                 \
+#define ZY_CFG_SHARED(X)                                       \
+  X(AccumMethod, F.AccumMethod, SetAccumMethod)                \
+  X(AccumMethodStb, F.AccumMethodStb, SetAccumMethodStb)       \
+  X(AccumValue, AccumValue(), SetAccumValue)                   \
+  X(AccumValueStb, AccumValueStb(), SetAccumValueStb)          \
+  X(DspOperation, F.DspOperation, SetDspOperation)             \
+  X(DspOperationStb, F.DspOperationStb, SetDspOperationStb)    \
+  X(DspLevel, F.DspLevel, SetDspLevel)                         \
+  X(DspLevelStb, F.DspLevelStb, SetDspLevelStb)                \
+  X(ContrastMul, F.ContrastMul, SetContrastMul)                \
+  X(ContrastOfs, F.ContrastOfs, SetContrastOfs)                \
+  X(ContrastMulStb, F.ContrastMulStb, SetContrastMulStb)       \
+  X(ContrastOfsStb, F.ContrastOfsStb, SetContrastOfsStb)       \
+  X(FilterMode, F.FilterMode, SetFilterMode)                   \
   X(StatisticsChanel, F.StatisticsChanel, SetStatisticsChanel) \
-  X(HistogramMode, F.HistogramMode, SetHistogramMode)        \
-  X(ShowOut, F.ShowOut, SetShowOut)                          \
-  X(OneFieldMode, F.OneFieldMode, SetOneFieldMode)           \
+  X(HistogramMode, F.HistogramMode, SetHistogramMode)          \
+  X(ShowOut, F.ShowOut, SetShowOut)                            \
+  X(OneFieldMode, F.OneFieldMode, SetOneFieldMode)             \
   X(SyncInOutSignals, F.SyncInOutSignals, SetSyncInOutSignals) \
   X(ShowStrobeRect, F.ShowStrobeRect, SetShowStrobeRect)
 
@@ -93,9 +93,9 @@ void setLineAndWidth(TZy5nnDevice &d, int32_t lenLine, int32_t width, int32_t si
 
 bool blockAccepted(const TDeviceCfg &cfg, const TDeviceInfo &info) {
   const TDeviceCfgHeader &h = cfg.Header;
-  return std::memcmp(h.Magic, ZY_CFG_MAGIC, ZY_CFG_MAGIC_LEN) == 0 &&
-         h.DeviceId == info.DeviceId && h.DeviceSubId == info.DeviceSubId &&
-         h.BodySize == ZY_CFG_BODY_SIZE && h.Checksum == CfgChecksum(ZY_CFG_BODY_SIZE, &cfg.Body);
+  return std::memcmp(h.Magic, ZY_CFG_MAGIC, ZY_CFG_MAGIC_LEN) == 0 && h.DeviceId == info.DeviceId &&
+         h.DeviceSubId == info.DeviceSubId && h.BodySize == ZY_CFG_BODY_SIZE &&
+         h.Checksum == CfgChecksum(ZY_CFG_BODY_SIZE, &cfg.Body);
 }
 
 void applyShared(TZy5nnDevice &d, const TDeviceCfgBody &b) {

@@ -71,7 +71,8 @@ void lenLineLimits(TZy5nnFields &f, const TTvSignal &s, const TSignalLimits &l, 
 // blanking rounded down to even (the shift works on the unsigned difference).
 void heightLimits(TWinLimits &w, const TTvSignal &s, const TSignalLimits &l) {
   w.HeightMin = l.HeightMin;
-  const uint32_t lines = static_cast<uint32_t>(s.LinesCount) - 2u * static_cast<uint32_t>(l.VBlankMin);
+  const uint32_t lines =
+      static_cast<uint32_t>(s.LinesCount) - 2u * static_cast<uint32_t>(l.VBlankMin);
   w.HeightMax = static_cast<int32_t>((lines >> 1) * 2);
 }
 
@@ -184,7 +185,8 @@ using TSetter = void (TZy5nnDevice::*)(int32_t);
 void centre(TZy5nnDevice &d, TWindowKind k, TSetter setLeft, TSetter setTop) {
   {
     const TWinView v = viewOf(d.F, k);
-    (d.*setLeft)(round32((static_cast<long double>(v.Ratio) * v.Signal.ActiveLen - v.Win.ActiveLen) / 2));
+    (d.*setLeft)(
+        round32((static_cast<long double>(v.Ratio) * v.Signal.ActiveLen - v.Win.ActiveLen) / 2));
   }
   const TWinView v = viewOf(d.F, k);
   (d.*setTop)(low32((int64_t{v.Signal.ActiveLines} - v.Win.ActiveLines) / 2));
@@ -251,10 +253,10 @@ double TZy5nnDevice::FreqFrameOut() { return frameRateHz(F.TimeFrameOut); }
 // ---- Window operations ----
 
 // The four quantities every window has: name, stored word, axis, change code.
-#define ZY_WIN_QUANTITIES(OP, W, K)                         \
-  OP(W, K, Left, ActiveOffset, TAxis::X, WinChangedLeft)    \
-  OP(W, K, Top, FirstActiveLine, TAxis::Y, WinChangedTop)   \
-  OP(W, K, Width, ActiveLen, TAxis::Size, WinChangedWidth)  \
+#define ZY_WIN_QUANTITIES(OP, W, K)                        \
+  OP(W, K, Left, ActiveOffset, TAxis::X, WinChangedLeft)   \
+  OP(W, K, Top, FirstActiveLine, TAxis::Y, WinChangedTop)  \
+  OP(W, K, Width, ActiveLen, TAxis::Size, WinChangedWidth) \
   OP(W, K, Height, ActiveLines, TAxis::Size, WinChangedHeight)
 
 #define ZY_WIN_OPS(W, K, Q, Member, Axis, Changed)                                         \

@@ -22,11 +22,11 @@ class TCfgDevice : public TZy5nnDevice {
   TCalls Calls;
   TCfgDevice() { F.DeviceInfo = ModelInfo(); }
 
-#define ZY_STORE(Name, Type, Field)  \
-  flag Name(Type Value) override {   \
-    log(#Name, Value);               \
-    F.Field = Value;                 \
-    return true;                     \
+#define ZY_STORE(Name, Type, Field) \
+  flag Name(Type Value) override {  \
+    log(#Name, Value);              \
+    F.Field = Value;                \
+    return true;                    \
   }
 #define ZY_PASS(Name)                 \
   void Name(int32_t Value) override { \
@@ -56,14 +56,16 @@ class TCfgDevice : public TZy5nnDevice {
   ZY_STORE(SetOneFieldMode, flag, OneFieldMode)
   ZY_STORE(SetSyncInOutSignals, flag, SyncInOutSignals)
   ZY_STORE(SetShowStrobeRect, flag, ShowStrobeRect)
-  ZY_PASS(SetLeft) ZY_PASS(SetTop) ZY_PASS(SetWidth) ZY_PASS(SetHeight) ZY_PASS(SetLenLine)
-  ZY_PASS(SetLeftStb) ZY_PASS(SetTopStb) ZY_PASS(SetWidthStb) ZY_PASS(SetHeightStb)
-  ZY_PASS(SetLeftOut) ZY_PASS(SetTopOut) ZY_PASS(SetWidthOut) ZY_PASS(SetHeightOut)
-  ZY_PASS(SetLenLineOut)
+  ZY_PASS(SetLeft)
+  ZY_PASS(SetTop) ZY_PASS(SetWidth) ZY_PASS(SetHeight) ZY_PASS(SetLenLine) ZY_PASS(SetLeftStb)
+      ZY_PASS(SetTopStb) ZY_PASS(SetWidthStb) ZY_PASS(SetHeightStb) ZY_PASS(SetLeftOut)
+          ZY_PASS(SetTopOut) ZY_PASS(SetWidthOut) ZY_PASS(SetHeightOut) ZY_PASS(SetLenLineOut)
 #undef ZY_STORE
 #undef ZY_PASS
 
-  flag SetAccumMode(uint8_t Mode) override { return F.AccumMode = Mode, true; }
+              flag SetAccumMode(uint8_t Mode) override {
+    return F.AccumMode = Mode, true;
+  }
   flag SetAccumModeStb(uint8_t Mode) override { return F.AccumModeStb = Mode, true; }
   flag SetAccumValue(int32_t Frames) override {
     log("SetAccumValue", Frames);
@@ -91,20 +93,47 @@ class TCfgDevice : public TZy5nnDevice {
 // Everything a caller can read back that the block carries.
 std::vector<int64_t> Readings(TZy5nnDevice &d) {
   std::vector<int64_t> v = {
-#define ZY_WIN_GETTERS(W)                                                                       \
-  d.Left##W(), d.LeftMin##W(), d.LeftMax##W(), d.Top##W(), d.TopMin##W(), d.TopMax##W(),        \
-      d.Width##W(), d.WidthMin##W(), d.WidthMax##W(), d.Height##W(), d.HeightMin##W(),          \
+#define ZY_WIN_GETTERS(W)                                                                \
+  d.Left##W(), d.LeftMin##W(), d.LeftMax##W(), d.Top##W(), d.TopMin##W(), d.TopMax##W(), \
+      d.Width##W(), d.WidthMin##W(), d.WidthMax##W(), d.Height##W(), d.HeightMin##W(),   \
       d.HeightMax##W(),
       ZY_WIN_GETTERS() ZY_WIN_GETTERS(Stb) ZY_WIN_GETTERS(Out)
 #undef ZY_WIN_GETTERS
-      d.LenLine(), d.LenLineMin(), d.LenLineMax(), d.LenLineOut(), d.LenLineMinOut(),
-      d.LenLineMaxOut(), d.F.Brightness, d.F.Contrast, d.F.OffsetBlack, d.F.CaptureRange,
-      d.F.ExternalSyncMode, d.F.VideoIn, d.F.AccumMethod, d.F.AccumMethodStb, d.AccumValue(),
-      d.AccumValueStb(), d.F.DspOperation, d.F.DspOperationStb, d.F.DspLevel, d.F.DspLevelStb,
-      d.F.ContrastMul, d.F.ContrastOfs, d.F.ContrastMulStb, d.F.ContrastOfsStb, d.F.FilterMode,
-      d.StatisticsChanel(), d.HistogramMode(), d.F.ShowOut, d.F.OneFieldMode,
-      d.F.SyncInOutSignals, d.F.ShowStrobeRect, d.F.ReservedCfg1, d.F.ReservedCfg2,
-      static_cast<int64_t>(d.FreqPixel()), static_cast<int64_t>(d.FreqFrameOut())};
+          d.LenLine(),
+      d.LenLineMin(),
+      d.LenLineMax(),
+      d.LenLineOut(),
+      d.LenLineMinOut(),
+      d.LenLineMaxOut(),
+      d.F.Brightness,
+      d.F.Contrast,
+      d.F.OffsetBlack,
+      d.F.CaptureRange,
+      d.F.ExternalSyncMode,
+      d.F.VideoIn,
+      d.F.AccumMethod,
+      d.F.AccumMethodStb,
+      d.AccumValue(),
+      d.AccumValueStb(),
+      d.F.DspOperation,
+      d.F.DspOperationStb,
+      d.F.DspLevel,
+      d.F.DspLevelStb,
+      d.F.ContrastMul,
+      d.F.ContrastOfs,
+      d.F.ContrastMulStb,
+      d.F.ContrastOfsStb,
+      d.F.FilterMode,
+      d.StatisticsChanel(),
+      d.HistogramMode(),
+      d.F.ShowOut,
+      d.F.OneFieldMode,
+      d.F.SyncInOutSignals,
+      d.F.ShowStrobeRect,
+      d.F.ReservedCfg1,
+      d.F.ReservedCfg2,
+      static_cast<int64_t>(d.FreqPixel()),
+      static_cast<int64_t>(d.FreqFrameOut())};
   TTvSignal in, out;
   d.GetInSignal(&in);
   d.GetOutSignal(&out);
@@ -212,7 +241,7 @@ TEST(GetCfg, WritesEachSettingInItsPlace) {
   EXPECT_EQ(b.Contrast[i], 70);
   EXPECT_EQ(b.OffsetBlack[i], 9);
   EXPECT_TRUE(SameBytes(&b.InSignal[i], &Signal625, sizeof Signal625));
-  const int32_t window[] = {b.LenLine[i],  b.Width[i],     b.Height[i],  b.Left[i], b.Top[i],
+  const int32_t window[] = {b.LenLine[i],  b.Width[i],     b.Height[i],  b.Left[i],  b.Top[i],
                             b.WidthStb[i], b.HeightStb[i], b.LeftStb[i], b.TopStb[i]};
   EXPECT_EQ(std::vector<int32_t>(std::begin(window), std::end(window)),
             (std::vector<int32_t>{1000, 640, 480, 12, -4, 320, 240, 30, 40}));
@@ -223,14 +252,15 @@ TEST(GetCfg, WritesEachSettingInItsPlace) {
   const int32_t out[] = {b.LenLineOut, b.WidthOut, b.HeightOut, b.LeftOut, b.TopOut};
   EXPECT_EQ(std::vector<int32_t>(std::begin(out), std::end(out)),
             (std::vector<int32_t>{900, 600, 400, 5, 6}));
-  const int32_t shared[] = {b.AccumValue,     b.AccumValueStb,  b.AccumMethod, b.AccumMethodStb,
-                            b.DspOperation,   b.DspOperationStb, b.DspLevel,   b.DspLevelStb,
-                            b.ContrastMul,    b.ContrastOfs,     b.ContrastMulStb,
-                            b.ContrastOfsStb, b.FilterMode,      b.StatisticsChanel,
-                            b.HistogramMode,  b.ShowOut,         b.OneFieldMode,
-                            b.SyncInOutSignals, b.ShowStrobeRect, b.ReservedCfg1, b.ReservedCfg2};
-  EXPECT_EQ(std::vector<int32_t>(std::begin(shared), std::end(shared)),
-            (std::vector<int32_t>{8, 16, 1, 2, 3, 4, 50, 60, 1, 2, 3, 4, 5, 1, 1, 1, 1, 1, 1, 77, -88}));
+  const int32_t shared[] = {b.AccumValue,   b.AccumValueStb,    b.AccumMethod,    b.AccumMethodStb,
+                            b.DspOperation, b.DspOperationStb,  b.DspLevel,       b.DspLevelStb,
+                            b.ContrastMul,  b.ContrastOfs,      b.ContrastMulStb, b.ContrastOfsStb,
+                            b.FilterMode,   b.StatisticsChanel, b.HistogramMode,  b.ShowOut,
+                            b.OneFieldMode, b.SyncInOutSignals, b.ShowStrobeRect, b.ReservedCfg1,
+                            b.ReservedCfg2};
+  EXPECT_EQ(
+      std::vector<int32_t>(std::begin(shared), std::end(shared)),
+      (std::vector<int32_t>{8, 16, 1, 2, 3, 4, 50, 60, 1, 2, 3, 4, 5, 1, 1, 1, 1, 1, 1, 77, -88}));
 }
 
 // A device that has not chosen an input yet has no preset to save: the presets it holds
@@ -304,19 +334,20 @@ TEST(SetCfg, AppliesThroughTheSettersInOrder) {
   const TDeviceCfg cfg = Sealed(b);
   TCfgDevice d;
   ASSERT_TRUE(d.SetCfg(&cfg));
-  EXPECT_EQ(d.Calls,
-            (TCalls{"SetInSignal 944", "SetLenLine 1000", "SetWidth 700", "SetHeight 500",
-                    "SetLeft 10", "SetTop 20", "SetWidthStb 300", "SetHeightStb 200",
-                    "SetLeftStb 30", "SetTopStb 40", "SetBrightness 11", "SetContrast 12",
-                    "SetOffsetBlack 13", "SetCaptureRange 1", "SetExternalSyncMode 1",
-                    "SetVideoIn 2", "SetOutSignal 944", "SetWidthOut 600", "SetLenLineOut 900",
-                    "SetHeightOut 400", "SetLeftOut 5", "SetTopOut 6", "SetAccumMethod 1",
-                    "SetAccumMethodStb 2", "SetAccumValue 4", "SetAccumValueStb 8",
-                    "SetDspOperation 3", "SetDspOperationStb 4", "SetDspLevel 50",
-                    "SetDspLevelStb 60", "SetContrastMul 1", "SetContrastOfs 2",
-                    "SetContrastMulStb 3", "SetContrastOfsStb 4", "SetFilterMode 5",
-                    "SetStatisticsChanel 1", "SetHistogramMode 1", "SetShowOut 1",
-                    "SetOneFieldMode 1", "SetSyncInOutSignals 1", "SetShowStrobeRect 1"}));
+  EXPECT_EQ(d.Calls, (TCalls{"SetInSignal 944",       "SetLenLine 1000",    "SetWidth 700",
+                             "SetHeight 500",         "SetLeft 10",         "SetTop 20",
+                             "SetWidthStb 300",       "SetHeightStb 200",   "SetLeftStb 30",
+                             "SetTopStb 40",          "SetBrightness 11",   "SetContrast 12",
+                             "SetOffsetBlack 13",     "SetCaptureRange 1",  "SetExternalSyncMode 1",
+                             "SetVideoIn 2",          "SetOutSignal 944",   "SetWidthOut 600",
+                             "SetLenLineOut 900",     "SetHeightOut 400",   "SetLeftOut 5",
+                             "SetTopOut 6",           "SetAccumMethod 1",   "SetAccumMethodStb 2",
+                             "SetAccumValue 4",       "SetAccumValueStb 8", "SetDspOperation 3",
+                             "SetDspOperationStb 4",  "SetDspLevel 50",     "SetDspLevelStb 60",
+                             "SetContrastMul 1",      "SetContrastOfs 2",   "SetContrastMulStb 3",
+                             "SetContrastOfsStb 4",   "SetFilterMode 5",    "SetStatisticsChanel 1",
+                             "SetHistogramMode 1",    "SetShowOut 1",       "SetOneFieldMode 1",
+                             "SetSyncInOutSignals 1", "SetShowStrobeRect 1"}));
   EXPECT_EQ(d.F.ReservedCfg1, 77);
   EXPECT_EQ(d.F.ReservedCfg2, 88);
   EXPECT_EQ(d.F.VideoIn, 2);
@@ -338,7 +369,8 @@ TEST(SetCfg, ShorterLineNarrowsFirstLongerOutputLineGrowsFirst) {
   const TCalls &c = d.Calls;
   ASSERT_GE(c.size(), 20u);
   EXPECT_EQ(TCalls(c.begin() + 1, c.begin() + 3), (TCalls{"SetWidth 700", "SetLenLine 900"}));
-  EXPECT_EQ(TCalls(c.begin() + 17, c.begin() + 19), (TCalls{"SetLenLineOut 944", "SetWidthOut 600"}));
+  EXPECT_EQ(TCalls(c.begin() + 17, c.begin() + 19),
+            (TCalls{"SetLenLineOut 944", "SetWidthOut 600"}));
 }
 
 struct TInputCase {
@@ -347,9 +379,9 @@ struct TInputCase {
 
 // Word 0 picks the preset; a number the device or the body has no preset for selects input 1.
 TEST(SetCfg, InputNumberOutsideThePresetsSelectsInputOne) {
-  const TInputCase cases[] = {{2, 4, 2},  {4, 4, 4},         {0, 4, 1}, {5, 4, 1}, {-1, 4, 1},
-                              {INT32_MIN, 4, 1}, {INT32_MAX, 4, 1}, {3, 2, 1}, {2, 0, 1},
-                              {4, 8, 4},  {5, 8, 1}};
+  const TInputCase cases[] = {{2, 4, 2},  {4, 4, 4},         {0, 4, 1},         {5, 4, 1},
+                              {-1, 4, 1}, {INT32_MIN, 4, 1}, {INT32_MAX, 4, 1}, {3, 2, 1},
+                              {2, 0, 1},  {4, 8, 4},         {5, 8, 1}};
   for (const TInputCase &c : cases) {
     TDeviceCfgBody b{};
     b.VideoIn = c.Word0;
@@ -381,8 +413,10 @@ struct THeaderCase {
 TEST(SetCfg, HeaderChecks) {
   const THeaderCase cases[] = {
       {"as written", [](TDeviceCfgHeader &) {}, true},
-      {"magic in lower case", [](TDeviceCfgHeader &h) { std::memcpy(h.Magic, "zyxxxcfg", 8); }, false},
-      {"magic in upper case", [](TDeviceCfgHeader &h) { std::memcpy(h.Magic, "ZYXXXCFG", 8); }, false},
+      {"magic in lower case", [](TDeviceCfgHeader &h) { std::memcpy(h.Magic, "zyxxxcfg", 8); },
+       false},
+      {"magic in upper case", [](TDeviceCfgHeader &h) { std::memcpy(h.Magic, "ZYXXXCFG", 8); },
+       false},
       {"magic cut by a zero", [](TDeviceCfgHeader &h) { h.Magic[7] = 0; }, false},
       {"DeviceId + 1", [](TDeviceCfgHeader &h) { h.DeviceId += 1; }, false},
       {"DeviceId - 1", [](TDeviceCfgHeader &h) { h.DeviceId -= 1; }, false},
@@ -450,15 +484,15 @@ TEST(SetCfgDefault, SetsTheDefaultsThroughTheSetters) {
   d.StoreCfgPresets(old);
   ASSERT_TRUE(d.SetCfgDefault());
   EXPECT_EQ(d.Calls,
-            (TCalls{"SetInSignal 944", "SetCaptureRange 0", "SetExternalSyncMode 0",
-                    "SetOutSignal 944", "SetBrightness 128", "SetContrast 128",
-                    "SetOffsetBlack 33", "SetVideoIn 1", "SetAccumMethod 0",
-                    "SetAccumMethodStb 0", "SetAccumValue 0", "SetAccumValueStb 0",
-                    "SetDspOperation 0", "SetDspOperationStb 0", "SetDspLevel 0",
-                    "SetDspLevelStb 0", "SetContrastMul 0", "SetContrastOfs 0",
-                    "SetContrastMulStb 0", "SetContrastOfsStb 0", "SetFilterMode 0",
-                    "SetStatisticsChanel 0", "SetHistogramMode 0", "SetShowOut 1",
-                    "SetOneFieldMode 0", "SetSyncInOutSignals 0", "SetShowStrobeRect 0"}));
+            (TCalls{"SetInSignal 944",       "SetCaptureRange 0",     "SetExternalSyncMode 0",
+                    "SetOutSignal 944",      "SetBrightness 128",     "SetContrast 128",
+                    "SetOffsetBlack 33",     "SetVideoIn 1",          "SetAccumMethod 0",
+                    "SetAccumMethodStb 0",   "SetAccumValue 0",       "SetAccumValueStb 0",
+                    "SetDspOperation 0",     "SetDspOperationStb 0",  "SetDspLevel 0",
+                    "SetDspLevelStb 0",      "SetContrastMul 0",      "SetContrastOfs 0",
+                    "SetContrastMulStb 0",   "SetContrastOfsStb 0",   "SetFilterMode 0",
+                    "SetStatisticsChanel 0", "SetHistogramMode 0",    "SetShowOut 1",
+                    "SetOneFieldMode 0",     "SetSyncInOutSignals 0", "SetShowStrobeRect 0"}));
   EXPECT_EQ(d.F.ReservedCfg1, 0);
   EXPECT_EQ(d.F.ReservedCfg2, 0);
   EXPECT_EQ(d.CfgPresets().AccumValue, 99);
@@ -471,10 +505,10 @@ TEST(SetCfgDefault, BlockHoldsTheDefaultPresetOfEveryInput) {
   const TDeviceCfgBody b = WrittenBy(d).Body;
   EXPECT_EQ(b.VideoIn, 1);
   for (int i = 0; i < ZY_CFG_INPUTS; ++i) {
-    const int32_t preset[] = {b.Brightness[i], b.Contrast[i], b.OffsetBlack[i], b.LenLine[i],
-                              b.Width[i], b.Height[i], b.Left[i], b.Top[i], b.WidthStb[i],
-                              b.HeightStb[i], b.LeftStb[i], b.TopStb[i], b.CaptureRange[i],
-                              b.ExternalSyncMode[i]};
+    const int32_t preset[] = {
+        b.Brightness[i], b.Contrast[i], b.OffsetBlack[i],  b.LenLine[i],         b.Width[i],
+        b.Height[i],     b.Left[i],     b.Top[i],          b.WidthStb[i],        b.HeightStb[i],
+        b.LeftStb[i],    b.TopStb[i],   b.CaptureRange[i], b.ExternalSyncMode[i]};
     EXPECT_EQ(std::vector<int32_t>(std::begin(preset), std::end(preset)),
               (std::vector<int32_t>{128, 128, 33, 944, 768, 576, 0, 0, 768, 576, 0, 0, 0, 0}))
         << "input " << i + 1;

@@ -75,8 +75,10 @@ TEST(SignalCheck, AgainstTheModelLimits) {
       {"offset that would wrap", [](TTvSignal &s) { s.ActiveOffset = INT32_MAX; }, false},
       {"clock 20 MHz", [](TTvSignal &s) { s.LenLine = 1280; }, true},
       {"clock above 20 MHz", [](TTvSignal &s) { s.LenLine = 1281; }, false},
-      {"clock 10 MHz", [](TTvSignal &s) { s.LenLine = 640, s.ActiveOffset = 0, s.ActiveLen = 600; }, true},
-      {"clock below 10 MHz", [](TTvSignal &s) { s.LenLine = 639, s.ActiveOffset = 0, s.ActiveLen = 600; }, false},
+      {"clock 10 MHz", [](TTvSignal &s) { s.LenLine = 640, s.ActiveOffset = 0, s.ActiveLen = 600; },
+       true},
+      {"clock below 10 MHz",
+       [](TTvSignal &s) { s.LenLine = 639, s.ActiveOffset = 0, s.ActiveLen = 600; }, false},
       {"negative line, clock read unsigned",
        [](TTvSignal &s) { s.LenLine = -944, s.ActiveOffset = -2000; }, false},
       {"line length not held to its limits", [](TTvSignal &s) { s.LenLine = 1000; }, true},
@@ -90,7 +92,8 @@ TEST(SignalCheck, AgainstTheModelLimits) {
       {"height 1025", [](TTvSignal &s) { s.ActiveLines = 1025, s.LinesCount = 2000; }, false},
       {"lines needed beyond int32",
        [](TTvSignal &s) { s.FirstActiveLine = INT32_MAX, s.LinesCount = INT32_MAX; }, false},
-      {"PLL base and reserved word ignored", [](TTvSignal &s) { s.PllBase = -5, s.Reserved = 99; }, true},
+      {"PLL base and reserved word ignored", [](TTvSignal &s) { s.PllBase = -5, s.Reserved = 99; },
+       true},
   };
   TProbeDevice d;
   for (const TSignalCase &c : cases) {
@@ -99,6 +102,18 @@ TEST(SignalCheck, AgainstTheModelLimits) {
     EXPECT_EQ(d.CheckSignalFields(s, 0), c.Accepted) << c.Name << " (input)";
     EXPECT_EQ(d.CheckSignalFields(s, 1), c.Accepted) << c.Name << " (output)";
   }
+}
+
+// A longest line period of -1 reads as 0xFFFFFFFF: every period from the shortest one up.
+TEST(SignalCheck, LinePeriodComparedUnsigned) {
+  TProbeDevice d;
+  d.F.DeviceInfo.InLineTimeMax = -1;
+  TTvSignal s = Signal625;
+  s.LineTimeNs = 100000;
+  s.LenLine = 1500;
+  EXPECT_TRUE(d.CheckSignalFields(s, 0));
+  s.LineTimeNs = 63999;
+  EXPECT_FALSE(d.CheckSignalFields(s, 0));
 }
 
 // 40000001 samples in 2 s give 20000000.5 Hz, which rounds to the even 20000000 and passes;
@@ -154,7 +169,8 @@ struct TLenLineCase {
 // sampling length: at 25 % of 942 the lower bound 706.5 rounds to the even 706; a tolerance
 // above 50 % is cut to 50 %, and 10 and 20 MHz then bound it to 640..1280.
 TEST(InSignal, SamplingLengthLimits) {
-  const TLenLineCase cases[] = {{25, 942, 706, 1178, 25}, {80, 944, 640, 1280, 50}, {0, 944, 944, 944, 0}};
+  const TLenLineCase cases[] = {
+      {25, 942, 706, 1178, 25}, {80, 944, 640, 1280, 50}, {0, 944, 944, 944, 0}};
   for (const TLenLineCase &c : cases) {
     TProbeDevice d;
     d.F.DeviceInfo.InLenLineMin = 0;
@@ -400,22 +416,30 @@ TEST(Validators, EverySetterReportsItsChange) {
     TValidations Expected;
   };
   const TCase cases[] = {
-      {&TZy5nnDevice::SetLeft, {{'C', 4}}},       {&TZy5nnDevice::SetTop, {{'C', 5}}},
-      {&TZy5nnDevice::SetWidth, {{'C', 2}}},      {&TZy5nnDevice::SetHeight, {{'C', 3}}},
+      {&TZy5nnDevice::SetLeft, {{'C', 4}}},
+      {&TZy5nnDevice::SetTop, {{'C', 5}}},
+      {&TZy5nnDevice::SetWidth, {{'C', 2}}},
+      {&TZy5nnDevice::SetHeight, {{'C', 3}}},
       {&TZy5nnDevice::SetLenLine, {{'C', 1}, {'C', 4}, {'S', 4}}},
-      {&TZy5nnDevice::SetLeftStb, {{'S', 4}}},    {&TZy5nnDevice::SetTopStb, {{'S', 5}}},
-      {&TZy5nnDevice::SetWidthStb, {{'S', 2}}},   {&TZy5nnDevice::SetHeightStb, {{'S', 3}}},
-      {&TZy5nnDevice::SetLeftOut, {{'O', 4}}},    {&TZy5nnDevice::SetTopOut, {{'O', 5}}},
-      {&TZy5nnDevice::SetWidthOut, {{'O', 2}}},   {&TZy5nnDevice::SetHeightOut, {{'O', 3}}},
+      {&TZy5nnDevice::SetLeftStb, {{'S', 4}}},
+      {&TZy5nnDevice::SetTopStb, {{'S', 5}}},
+      {&TZy5nnDevice::SetWidthStb, {{'S', 2}}},
+      {&TZy5nnDevice::SetHeightStb, {{'S', 3}}},
+      {&TZy5nnDevice::SetLeftOut, {{'O', 4}}},
+      {&TZy5nnDevice::SetTopOut, {{'O', 5}}},
+      {&TZy5nnDevice::SetWidthOut, {{'O', 2}}},
+      {&TZy5nnDevice::SetHeightOut, {{'O', 3}}},
       {&TZy5nnDevice::SetLenLineOut, {{'O', 1}, {'O', 4}}},
   };
   TProbeDevice d;
   ASSERT_TRUE(d.SetInSignal(Signal625));
   ASSERT_TRUE(d.SetOutSignal(Signal625));
-  for (size_t i = 0; i < std::size(cases); ++i) {
+  int row = 0;
+  for (const TCase &c : cases) {
     d.Validations.clear();
-    (d.*cases[i].Set)(500);
-    EXPECT_EQ(d.Validations, cases[i].Expected) << "setter #" << i;
+    const auto set = c.Set;
+    (d.*set)(500);
+    EXPECT_EQ(d.Validations, c.Expected) << "setter #" << row++;
   }
 }
 
@@ -436,8 +460,8 @@ TEST(Centre, AsksTheSettersForTheCentredPosition) {
     d.SetHeight(c.Height);
     d.PositionCalls.clear();
     d.WinToCentre();
-    EXPECT_EQ(d.PositionCalls, (std::vector<TProbeDevice::TCall>{{"SetLeft", c.AskedLeft},
-                                                                 {"SetTop", c.AskedTop}}))
+    EXPECT_EQ(d.PositionCalls,
+              (std::vector<TProbeDevice::TCall>{{"SetLeft", c.AskedLeft}, {"SetTop", c.AskedTop}}))
         << c.Width << "x" << c.Height;
     EXPECT_EQ(d.Left(), c.AskedLeft);
     EXPECT_EQ(d.Top(), c.AskedTop & ~1);
@@ -457,9 +481,9 @@ TEST(Centre, StrobeUsesTheCaptureSamplingAndOutputItsOwnSignal) {
   d.PositionCalls.clear();
   d.WinStbToCentre();
   d.WinOutToCentre();
-  EXPECT_EQ(d.PositionCalls, (std::vector<TProbeDevice::TCall>{
-                                 {"SetLeftStb", 568}, {"SetTopStb", 188}, {"SetLeftOut", 160},
-                                 {"SetTopOut", 119}}));
+  EXPECT_EQ(d.PositionCalls,
+            (std::vector<TProbeDevice::TCall>{
+                {"SetLeftStb", 568}, {"SetTopStb", 188}, {"SetLeftOut", 160}, {"SetTopOut", 119}}));
   EXPECT_EQ(d.TopOut(), 119);  // progressive: every frame line
 }
 
