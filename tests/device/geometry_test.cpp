@@ -113,6 +113,7 @@ TEST(SignalCheck, LinePeriodComparedUnsigned) {
   s.LenLine = 1500;
   EXPECT_TRUE(d.CheckSignalFields(s, 0));
   s.LineTimeNs = 63999;
+  s.LenLine = 944;
   EXPECT_FALSE(d.CheckSignalFields(s, 0));
 }
 
