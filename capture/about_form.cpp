@@ -1,7 +1,7 @@
 // The about box window and the version text it shows.
 #include "about_form.h"
 
-#include "vm_version_file.h"
+#include "file_version.h"
 
 TAboutBox::TAboutBox(QWidget *owner) : Form(owner) {
   setObjectName("AboutBox");
@@ -10,10 +10,4 @@ TAboutBox::TAboutBox(QWidget *owner) : Form(owner) {
   SetPosition(plat::FormPosition::OwnerCenter);
 }
 
-void TAboutBox::SetVersionFrom(const std::string &fileName) {
-  VmVersionRecord rec;
-  VersionText.clear();
-  if (plat::ReadVersionRecord(fileName, &rec))
-    VersionText.assign(rec.FileVersion, strnlen(rec.FileVersion, sizeof rec.FileVersion));
-  if (VersionText.size() > 255) VersionText.resize(255);
-}
+void TAboutBox::SetVersionFrom(const std::string &fileName) { VersionText = GetFileVersionText(fileName); }
