@@ -79,6 +79,10 @@ void SetModulePath(const std::string &path);
 // screen width - 20 and Top the screen height - 20.
 bool ClampFormPosition(int32_t &Left, int32_t &Top);
 
+// Puts a 32-bit picture of the whole window (of the whole screen when nil) on the
+// clipboard; false when nothing could be grabbed.
+bool CopyWindowToClipboard(plat::Form *Window);
+
 // The device's frame callback: hands each frame to the main window.
 void VM_CALL FrameReady(int32_t InputStatus, int32_t Reserved, uint8_t *Continue);
 
@@ -106,8 +110,9 @@ class TMain : public plat::Form {
   // The body of FrameReady, in the main window's thread.
   void TakeFrame(int32_t InputStatus, uint8_t *Continue);
 
-  // The frame message.
+  // The frame message, and the redraw timer of still frames and pictures.
   void DrawFrame(plat::Message &Msg);
+  void PlayerTimerTimer();
 
   // Hide notifications of windows 1 to 4.
   void DeviceSetupHide();
@@ -124,6 +129,7 @@ class TMain : public plat::Form {
   void RegisterForm(plat::Form *Window);
   void OnFormActivate(plat::Form *Sender);
   void OnFormKeyDown(plat::Form *Sender, int &Key, plat::ShiftState Shift);
+  void MmCopyWindowClick() { CopyWindowToClipboard(ActiveForm); }
 
   // Controls, by their names.
   plat::ToolBar *ToolBar;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +14,7 @@
 #include <thread>
 
 #include "recording_dialogs.h"
+#include "wait_for.h"
 #include "vm_controls.h"
 #include "vm_dialogs.h"
 #include "vm_form.h"
@@ -24,15 +24,6 @@
 using namespace plat;
 
 namespace {
-
-// Waits on the event loop until `done` holds or `timeout_ms` passes.
-template <class Pred>
-bool WaitFor(Pred done, int timeout_ms = 5000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < timeout_ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  return done();
-}
 
 // A form that counts its events and has one edit control.
 struct EventForm : Form {
