@@ -163,7 +163,7 @@ void TMain::CreateControls() {
 }
 
 void TMain::resizeEvent(QResizeEvent *e) {
-  ToolBar->resize(width(), plat::ToolBar::kHeight);  // the tool bar spans the window's top
+  if (ToolBar) ToolBar->resize(width(), plat::ToolBar::kHeight);  // the tool bar spans the window's top
   plat::Form::resizeEvent(e);
 }
 

@@ -132,7 +132,7 @@ class TMain : public plat::Form {
   void MmCopyWindowClick() { CopyWindowToClipboard(ActiveForm); }
 
   // Controls, by their names.
-  plat::ToolBar *ToolBar;
+  plat::ToolBar *ToolBar = nullptr;
   plat::ToolButton *ButPlay, *ButPause, *ButNext, *ButSetup, *ButHist, *ButDecZoom, *ButIncZoom,
       *ButSelectDevice, *ButRecSetup, *ButAbout, *ButClose;
   QLabel *StZoom;

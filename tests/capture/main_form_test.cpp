@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QAction>
 #include <QLabel>
 #include <QTabWidget>
@@ -355,6 +358,23 @@ TEST_F(MainFormTest, HidingEachChildWindowReportsItOnce) {
   EXPECT_FALSE(m->HistogramShown);
   EXPECT_FALSE(m->ButHist->Down());
   EXPECT_EQ(hiddenWindows.size(), 4u);
+}
+
+TEST_F(MainFormTest, CtrlWInARegisteredWindowCopiesItToTheClipboard) {
+  TMain *m = Start();
+  ASSERT_EQ(m->FormRegistry.size(), 7u);
+  m->DeviceSetup->show();
+  int ownKeys = 0;
+  m->FormRegistry[2].OldKeyDown = [&](plat::Form *, int &, plat::ShiftState) { ++ownKeys; };
+  QApplication::clipboard()->clear();
+  QKeyEvent ctrlW(QEvent::KeyPress, Qt::Key_W, Qt::ControlModifier, "w");
+  QApplication::sendEvent(m->DeviceSetup->ChBoxAutoAlign, &ctrlW);
+  EXPECT_EQ(m->ActiveForm, m->DeviceSetup);
+  EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(m->DeviceSetup->Width(), m->DeviceSetup->Height()));
+  EXPECT_EQ(ownKeys, 0);
+  QKeyEvent ctrlShiftW(QEvent::KeyPress, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier, "W");
+  QApplication::sendEvent(m->DeviceSetup->ChBoxAutoAlign, &ctrlShiftW);
+  EXPECT_EQ(ownKeys, 1) << "other modifiers go on to the window's own handler";
 }
 
 TEST_F(MainFormTest, TwoPairsCarryTheSettingsOver) {
