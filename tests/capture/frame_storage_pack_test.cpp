@@ -5,7 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -112,9 +112,9 @@ TEST_F(PackTest, VectorKernelsEqualReferenceAtPageEnd) {
       for (TPackIsa isa : VectorIsas()) {
         ASSERT_TRUE(SelectPackIsa(isa));
         PageEndBuffer src(n * 2), packed(packedBytes), unpacked(n * 2);
-        std::memcpy(src.words(), samples.data(), n * 2);
+        std::copy(samples.begin(), samples.end(), src.words());
         PackSamples(bits, src.words(), packed.bytes(), n);
-        ASSERT_EQ(0, std::memcmp(packed.bytes(), expected.data(), packedBytes))
+        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), packed.bytes()))
             << IsaName(isa) << ", " << bits << " bits, " << n << " samples";
         UnpackSamples(bits, packed.bytes(), unpacked.words(), n);
         for (size_t i = 0; i < n; ++i)
