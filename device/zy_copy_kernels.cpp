@@ -37,7 +37,7 @@ struct TFrame {
 
 template <class S>
 void WalkFrame(TCopyRow Row, const TCopyRowShape &Shape, const TFrame &f,
-               THistogramCounter *Counter) {
+               THistogramCounter<S> *Counter) {
   auto count = [Counter](const uint8_t *s, size_t n) {
     if (Counter) Counter->Count(reinterpret_cast<const S *>(s), n);
   };
@@ -45,37 +45,44 @@ void WalkFrame(TCopyRow Row, const TCopyRowShape &Shape, const TFrame &f,
     const size_t n = f.Width * f.Height, piece = Counter ? CountPieceSamples : n;
     for (size_t i = 0; i < n; i += piece) {
       const size_t m = std::min(piece, n - i);
-      Row(f.Src + i * sizeof(S), f.Dest + i * Shape.DestBytes, m, f.Shift);
+      Row(f.Src + i * sizeof(S), 0, f.Dest + i * Shape.DestBytes, m, 1, f.Shift);
       count(f.Src + i * sizeof(S), m);
     }
     return;
   }
-  // Pair of lines by pair of lines: the first line gives the samples, both are counted.
+  // Pairs of lines: the first line of each gives the samples, both are counted.
   const size_t lineBytes = f.Width * sizeof(S), destLineBytes = f.Width / 2 * Shape.DestBytes;
+  if (!Counter) return Row(f.Src, 2 * lineBytes, f.Dest, f.Width / 2, f.Height / 2, f.Shift);
   for (size_t y = 0; y < f.Height / 2; ++y) {
     const uint8_t *pair = f.Src + 2 * y * lineBytes;
-    Row(pair, f.Dest + y * destLineBytes, f.Width / 2, f.Shift);
+    Row(pair, 0, f.Dest + y * destLineBytes, f.Width / 2, 1, f.Shift);
     count(pair, 2 * f.Width);
   }
   if (f.Height % 2) count(f.Src + (f.Height - 1) * lineBytes, f.Width);
 }
 
 // Zeroes all 2^AdcBits bins; counts into the low 12 bits of a 16-bit sample, and never past
-// the 2^AdcBits bins the caller holds. With AdcBits of 32 or more no bin count is known and
-// the histogram is left alone.
-void CountedCopy(uint32_t *Histogram, int32_t AdcBits, TCopyRow Row, const TCopyRowShape &Shape,
+// the 2^AdcBits bins the caller holds.
+template <class S>
+void CountedCopy(uint32_t *Histogram, uint32_t AdcBits, TCopyRow Row, const TCopyRowShape &Shape,
                  const TFrame &f, bool SubHistograms) {
-  const uint32_t adc = static_cast<uint32_t>(AdcBits);
-  if (adc >= 32) {
-    (Shape.SrcBytes == 2 ? WalkFrame<uint16_t> : WalkFrame<uint8_t>)(Row, Shape, f, nullptr);
-    return;
-  }
-  std::memset(Histogram, 0, sizeof(uint32_t) << adc);
-  const uint32_t sampleBins = Shape.SrcBytes == 2 ? THistogramCounter::MaxBins : 256;
-  const uint32_t mask = std::min(uint64_t{1} << adc, uint64_t{sampleBins}) - 1;
-  THistogramCounter counter(Histogram, mask, SubHistograms);
-  (Shape.SrcBytes == 2 ? WalkFrame<uint16_t> : WalkFrame<uint8_t>)(Row, Shape, f, &counter);
+  std::memset(Histogram, 0, sizeof(uint32_t) << AdcBits);
+  const uint64_t bins =
+      std::min(uint64_t{1} << AdcBits, uint64_t{THistogramCounter<S>::SampleBins});
+  THistogramCounter<S> counter(Histogram, static_cast<uint32_t>(bins - 1), SubHistograms);
+  WalkFrame<S>(Row, Shape, f, &counter);
   counter.Finish();
+}
+
+template <class S>
+void RunKernel(uint32_t *Histogram, int32_t AdcBits, TCopyRow Row, const TCopyRowShape &Shape,
+               const TFrame &f, bool SubHistograms) {
+  // With AdcBits of 32 or more no bin count is known: the histogram is left alone.
+  const uint32_t adc = static_cast<uint32_t>(AdcBits);
+  if (Histogram && adc < 32)
+    CountedCopy<S>(Histogram, adc, Row, Shape, f, SubHistograms);
+  else
+    WalkFrame<S>(Row, Shape, f, nullptr);
 }
 
 }  // namespace
@@ -84,8 +91,8 @@ TCopyKernelChoice ChooseCopyKernel(uint32_t ScalingMode, bool Count, int32_t Ima
                                    int32_t AdcBits) {
   const uint32_t adc = static_cast<uint32_t>(AdcBits), image = static_cast<uint32_t>(ImageBits);
   const bool source16 = adc > 8, narrow = source16 && image <= 8, widen = !source16 && image > 8;
-  const int selector = (ScalingMode & 1) | (Count ? 2 : 0) | (narrow || widen ? 4 : 0) |
-                       (source16 ? 8 : 0);
+  const int selector =
+      (ScalingMode & 1) | (Count ? 2 : 0) | (narrow || widen ? 4 : 0) | (source16 ? 8 : 0);
   return {selector, narrow ? adc - 8 : widen ? image - 8 : 0};
 }
 
@@ -114,18 +121,17 @@ void CopyImage(uint32_t *Histogram, uint32_t ScalingMode, int32_t ImageBits, int
   const size_t width = Width > 0 && Height > 0 ? static_cast<size_t>(Width) : 0;
   const TFrame f{static_cast<const uint8_t *>(Src), static_cast<uint8_t *>(Dest), width,
                  width ? static_cast<size_t>(Height) : 0, std::min(choice.Shift, 16u)};
-  if (choice.Selector & 2)
-    CountedCopy(Histogram, AdcBits, path.Rows[row], CopyRowShapes[row], f, path.SubHistograms);
-  else if (CopyRowShapes[row].SrcBytes == 2)
-    WalkFrame<uint16_t>(path.Rows[row], CopyRowShapes[row], f, nullptr);
-  else
-    WalkFrame<uint8_t>(path.Rows[row], CopyRowShapes[row], f, nullptr);
+  const TCopyRowShape &shape = CopyRowShapes[row];
+  const auto run = shape.SrcBytes == 2 ? RunKernel<uint16_t> : RunKernel<uint8_t>;
+  run(choice.Selector & 2 ? Histogram : nullptr, AdcBits, path.Rows[row], shape, f,
+      path.SubHistograms);
 }
 
 void DuplicateFieldLines(int32_t Mode, uint32_t InverseOrder, int32_t AdcBits, int32_t Height,
                          int32_t Width, void *Buffer) {
   if ((Mode != 1 && Mode != 2) || Height < 2 || Width <= 0 || !Buffer) return;
-  const size_t lineBytes = static_cast<size_t>(Width) * (static_cast<uint32_t>(AdcBits) > 8 ? 2 : 1);
+  const size_t lineBytes =
+      static_cast<size_t>(Width) * (static_cast<uint32_t>(AdcBits) > 8 ? 2 : 1);
   // Mode 1 keeps the first field of the picture, Mode 2 the second; a buffer that holds the
   // lines last line first has the fields swapped in its even and odd lines.
   const bool evenOverOdd = ((static_cast<uint32_t>(Mode) - 1) ^ (InverseOrder & 1)) == 0;

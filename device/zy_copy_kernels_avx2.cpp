@@ -16,7 +16,6 @@ struct TAvx2 {
   static V Srl32(V v, __m128i c) { return _mm256_srl_epi32(v, c); }
   static V OddBytes(V v) { return _mm256_srli_epi16(v, 8); }
   static V OddWords(V v) { return _mm256_srli_epi32(v, 16); }
-  static V Min255(V v) { return _mm256_min_epu16(v, _mm256_set1_epi16(255)); }
   static V PackUs16(V a, V b) { return _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8); }
   static V PackSs32(V a, V b) { return _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8); }
   // Two in-lane packs leave the 4-sample groups in the order 0 2 4 6 | 1 3 5 7.

@@ -6,22 +6,24 @@
 #include <cstddef>
 #include <cstdint>
 
-// Converts DestSamples destination samples of one row (a decimating row) or run (the
-// others). A decimating row reads source samples 1, 3, 5, ... of 2 x DestSamples.
+// Converts Lines rows of DestSamples destination samples each. Row y reads the source at
+// Src + y x SrcPitch bytes and writes destination samples y x DestSamples on. A decimating row
+// reads source samples 1, 3, 5, ... of 2 x DestSamples; the others read DestSamples samples.
 // Shift is at most 16; larger shifts of a 16-bit sample give 0 anyway.
-using TCopyRow = void (*)(const void *Src, void *Dest, size_t DestSamples, uint32_t Shift);
+using TCopyRow = void (*)(const void *Src, size_t SrcPitch, void *Dest, size_t DestSamples,
+                          size_t Lines, uint32_t Shift);
 
 // The eight conversions, ordered by the copy selector without its histogram bit:
 // row index = (selector & 1) | ((selector & 12) >> 1).
 //   X(Name, source sample, destination sample, decimates, d = Op(s, Shift))
-#define ZY_COPY_ROWS(X)                                                  \
-  X(Copy8, uint8_t, uint8_t, false, Same)                               \
-  X(Decimate8, uint8_t, uint8_t, true, Same)                            \
-  X(Widen, uint8_t, uint16_t, false, ShiftLeft)                         \
-  X(DecimateWiden, uint8_t, uint16_t, true, ShiftLeft)                  \
-  X(Copy16, uint16_t, uint16_t, false, Same)                            \
-  X(Decimate16, uint16_t, uint16_t, true, Saturate15)                   \
-  X(Narrow, uint16_t, uint8_t, false, ShiftRightSaturate8)              \
+#define ZY_COPY_ROWS(X)                                    \
+  X(Copy8, uint8_t, uint8_t, false, Same)                  \
+  X(Decimate8, uint8_t, uint8_t, true, Same)               \
+  X(Widen, uint8_t, uint16_t, false, ShiftLeft)            \
+  X(DecimateWiden, uint8_t, uint16_t, true, ShiftLeft)     \
+  X(Copy16, uint16_t, uint16_t, false, Same)               \
+  X(Decimate16, uint16_t, uint16_t, true, Saturate15)      \
+  X(Narrow, uint16_t, uint8_t, false, ShiftRightSaturate8) \
   X(DecimateNarrow, uint16_t, uint8_t, true, ShiftRightSaturate8)
 
 enum TCopyRowIndex : int {
@@ -57,24 +59,26 @@ extern const TCopyRow ReferenceCopyRows[CopyRowCount];
 extern const TCopyRow Sse2CopyRows[CopyRowCount];
 extern const TCopyRow Avx2CopyRows[CopyRowCount];
 
-// Counts source samples: Histogram[s & BinMask]++ (BinMask + 1 is a power of two, at most
-// 4096). The reference counts straight into the bins. The fast counter spreads neighbouring
-// samples over four sub-histograms, so that a run of equal samples does not wait on one
-// counter, and adds them into the bins at Finish.
+// Counts source samples of type S (uint8_t or uint16_t): Histogram[s & BinMask]++, where
+// BinMask + 1 is a power of two of at most 256 or 4096 bins. The reference counts straight
+// into the bins. The fast counter keeps K sub-histograms, sample i counting in sub-histogram
+// i mod K, so a run of equal samples spreads over K counters instead of waiting on one; they
+// are added into the bins at Finish.
+template <class S>
 class THistogramCounter {
  public:
-  static constexpr uint32_t MaxBins = 4096;
+  static constexpr uint32_t SampleBins = sizeof(S) == 1 ? 256 : 4096;
+  // Eight sub-histograms of bytes; two of wide samples, so that they still fit the L1 cache.
+  static constexpr int K = sizeof(S) == 1 ? 8 : 2;
   THistogramCounter(uint32_t *Histogram, uint32_t BinMask, bool SubHistograms);
-  template <class S>  // uint8_t or uint16_t
   void Count(const S *Src, size_t Samples);
   void Finish();
 
  private:
-  static constexpr int SubCount = 4;
   uint32_t *Histogram_;
   uint32_t BinMask_;
   bool SubHistograms_;
-  uint32_t Sub_[SubCount * MaxBins];  // sub-histogram k at k x (BinMask + 1)
+  uint32_t Sub_[K][SampleBins];
 };
 
 // Defined for uint8_t and uint16_t samples.

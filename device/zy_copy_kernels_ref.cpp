@@ -12,7 +12,9 @@ S Same(S s, uint32_t) {
   return s;
 }
 
-uint16_t ShiftLeft(uint8_t s, uint32_t Shift) { return static_cast<uint16_t>(uint32_t{s} << Shift); }
+uint16_t ShiftLeft(uint8_t s, uint32_t Shift) {
+  return static_cast<uint16_t>(uint32_t{s} << Shift);
+}
 
 // Decimated 16-bit samples are packed with signed saturation.
 uint16_t Saturate15(uint16_t s, uint32_t) { return std::min<uint16_t>(s, 32767); }
@@ -21,12 +23,15 @@ uint8_t ShiftRightSaturate8(uint16_t s, uint32_t Shift) {
   return static_cast<uint8_t>(std::min<uint32_t>(uint32_t{s} >> Shift, 255));
 }
 
-// d[x] = Op(s[x]), or Op(s[2x + 1]) when decimating.
+// d[x] = Op(s[x]), or Op(s[2x + 1]) when decimating, row after row.
 template <class S, class D, bool Decimate, D (*Op)(S, uint32_t)>
-void ReferenceRow(const void *Src, void *Dest, size_t DestSamples, uint32_t Shift) {
-  const S *s = static_cast<const S *>(Src);
-  D *d = static_cast<D *>(Dest);
-  for (size_t x = 0; x < DestSamples; ++x) d[x] = Op(Decimate ? s[2 * x + 1] : s[x], Shift);
+void ReferenceRow(const void *Src, size_t SrcPitch, void *Dest, size_t DestSamples, size_t Lines,
+                  uint32_t Shift) {
+  for (size_t y = 0; y < Lines; ++y) {
+    const S *s = reinterpret_cast<const S *>(static_cast<const uint8_t *>(Src) + y * SrcPitch);
+    D *d = static_cast<D *>(Dest) + y * DestSamples;
+    for (size_t x = 0; x < DestSamples; ++x) d[x] = Op(Decimate ? s[2 * x + 1] : s[x], Shift);
+  }
 }
 
 }  // namespace

@@ -81,18 +81,17 @@ struct TDecimate16 {
   }
 };
 
-// d[x] = min(s[x] shr Shift, 255): limited to 255 before the pack, which reads words as signed.
+// d[x] = min(s[x] shr Shift, 255). Narrowing means AdcBits > 8, so Shift is at least 1: the
+// shifted words are at most 32767, and the pack (which reads words as signed) saturates them
+// to a byte exactly.
 template <class I>
 struct TNarrow {
   static constexpr size_t Block = VecBytes<I>;
   static void Run(const uint8_t *s, uint8_t *d, size_t n, uint32_t Shift) {
     constexpr size_t B = VecBytes<I>;
     const auto count = I::Count(Shift);
-    for (size_t x = 0; x < n; x += B, s += 2 * B) {
-      const auto a = I::Min255(I::Srl16(I::Load(s), count));
-      const auto b = I::Min255(I::Srl16(I::Load(s + B), count));
-      I::Store(d + x, I::PackUs16(a, b));
-    }
+    for (size_t x = 0; x < n; x += B, s += 2 * B)
+      I::Store(d + x, I::PackUs16(I::Srl16(I::Load(s), count), I::Srl16(I::Load(s + B), count)));
   }
 };
 
@@ -112,14 +111,19 @@ struct TDecimateNarrow {
   }
 };
 
-// A row: the vector body over its whole blocks, the reference over the samples left over.
+// Each row: the vector body over its whole blocks, the reference over the samples left over.
 template <class I, template <class> class Body, int Index, size_t SrcStep, size_t DestStep>
-void VectorRow(const void *Src, void *Dest, size_t DestSamples, uint32_t Shift) {
+void VectorRow(const void *Src, size_t SrcPitch, void *Dest, size_t DestSamples, size_t Lines,
+               uint32_t Shift) {
   const size_t whole = DestSamples - DestSamples % Body<I>::Block;
-  const uint8_t *s = static_cast<const uint8_t *>(Src);
-  uint8_t *d = static_cast<uint8_t *>(Dest);
-  Body<I>::Run(s, d, whole, Shift);
-  ReferenceCopyRows[Index](s + whole * SrcStep, d + whole * DestStep, DestSamples - whole, Shift);
+  for (size_t y = 0; y < Lines; ++y) {
+    const uint8_t *s = static_cast<const uint8_t *>(Src) + y * SrcPitch;
+    uint8_t *d = static_cast<uint8_t *>(Dest) + y * DestSamples * DestStep;
+    Body<I>::Run(s, d, whole, Shift);
+    if (whole < DestSamples)
+      ReferenceCopyRows[Index](s + whole * SrcStep, 0, d + whole * DestStep, DestSamples - whole, 1,
+                               Shift);
+  }
 }
 
 }  // namespace

@@ -15,8 +15,6 @@ struct TSse2 {
   static V Srl32(V v, __m128i c) { return _mm_srl_epi32(v, c); }
   static V OddBytes(V v) { return _mm_srli_epi16(v, 8); }
   static V OddWords(V v) { return _mm_srli_epi32(v, 16); }
-  // min(v, 255) for unsigned words: v - (v -sat 255).
-  static V Min255(V v) { return _mm_sub_epi16(v, _mm_subs_epu16(v, _mm_set1_epi16(255))); }
   static V PackUs16(V a, V b) { return _mm_packus_epi16(a, b); }
   static V PackSs32(V a, V b) { return _mm_packs_epi32(a, b); }
   static V Pack32To8(V a, V b, V c, V d) { return PackUs16(PackSs32(a, b), PackSs32(c, d)); }

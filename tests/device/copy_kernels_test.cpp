@@ -40,7 +40,9 @@ class TGuardedBuffer {
   T *as() {
     return reinterpret_cast<T *>(data_);
   }
-  void Fill(const void *Src) { std::memcpy(data_, Src, bytes_); }
+  void Fill(const void *Src) {
+    if (bytes_) std::memcpy(data_, Src, bytes_);
+  }
   std::vector<uint8_t> Bytes() const { return {data_, data_ + bytes_}; }
   bool FrontIntact() const {
     return std::all_of(map_, data_, [](uint8_t b) { return b == FrontFill; });
