@@ -199,15 +199,9 @@ flag TZy310Device::SetImageBitsOut(int32_t Bits) {
   return true;
 }
 
-flag TZy310Device::SetShowOut(flag) {
-  F.ShowOut = 0;
-  return false;
-}
-
-flag TZy310Device::SetOneFieldMode(flag) {
-  F.OneFieldMode = 0;
-  return false;
-}
+// Neither an output display nor one-field capture: the flags stay off, as in the base.
+flag TZy310Device::SetShowOut(flag Value) { return TZy5nnDevice::SetShowOut(Value); }
+flag TZy310Device::SetOneFieldMode(flag Value) { return TZy5nnDevice::SetOneFieldMode(Value); }
 
 // ---- Capture ----
 
