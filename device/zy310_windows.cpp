@@ -80,3 +80,27 @@ void TZy310Device::ValidateWindowOut(int32_t) {
   F.LenLineMinOut = F.LenLineMaxOut = s.LenLine;
   F.OutLimits = TWinLimits{0, 0, s.ActiveLen, s.ActiveLines, 0, 0, s.ActiveLen, s.ActiveLines};
 }
+
+// Switching inputs saves the current picture settings and windows as the old input's
+// preset; in personal mode the new input's preset is then applied. Offset black, capture
+// range and synchronisation are not part of the switch.
+flag TZy310Device::SetVideoIn(int32_t Input) {
+  if (Input < 1 || Input > F.DeviceInfo.InputsCount) return false;
+  const int32_t n = F.VideoIn;
+  TDeviceCfgBody b = CfgPresets();
+  if (n >= 1 && n <= ZY_CFG_INPUTS) {  // no preset to save before the first input is chosen
+    b.Brightness[n - 1] = F.Brightness;
+    b.Contrast[n - 1] = F.Contrast;
+  }
+  SaveInputWindows(b, n);
+  SaveOutputWindow(b);
+  StoreCfgPresets(b);
+  if (Input != n && F.PersonalMode && Input <= ZY_CFG_INPUTS) {
+    SetBrightness(b.Brightness[Input - 1]);
+    SetContrast(b.Contrast[Input - 1]);
+    ApplyInputWindows(b, Input);
+    ApplyOutputWindow(b);
+  }
+  F.VideoIn = Input;
+  return true;
+}
