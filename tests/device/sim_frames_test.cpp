@@ -160,6 +160,37 @@ TEST_F(SimFrames, CaptureFrameHandsOutTheFrameWithItsHistogram) {
   EXPECT_EQ(wrong, 0);
 }
 
+// Open keeps the text positions: the frame after a reopen continues the motion.
+TEST_F(SimFrames, ReopeningKeepsTheTextPositions) {
+  StartCapture(1);
+  ASSERT_TRUE(WaitFrames(gCapture, 1));
+  ASSERT_EQ(api.Device_Open("ZY310VX0", "BASE_FIRMWARE"), 0);
+  api.Device_SetContrast(64);
+  BuildLuts(api.Device_Brightness(), api.Device_Contrast(), cap, stb);
+  gCapture = TCallbackLog{};
+  StartCapture(1);
+  ASSERT_TRUE(WaitFrames(gCapture, 1));
+  ref.Draw();
+  ref.Draw();
+  EXPECT_TRUE(gCapture.frames[0] == expectedFrame(ref, cap, captureWin(), false));
+}
+
+ZyApi *gApi = nullptr;
+void VM_CALL stopStrobeCb(int32_t, int32_t, uint8_t *) {
+  ++gCapture.calls;
+  gApi->Device_StartCaptureStrobe(nullptr);
+}
+
+// The strobe callback is read after the capture callback, which may remove it.
+TEST_F(SimFrames, ACaptureCallbackMayChangeTheSettings) {
+  gApi = &api;
+  ASSERT_TRUE(low(api.Device_SetCaptureMode(2)));
+  ASSERT_TRUE(low(api.Device_StartCaptureFrame(&stopStrobeCb)));
+  ASSERT_TRUE(low(api.Device_StartCaptureStrobe(&StrobeCb)));
+  ASSERT_TRUE(WaitFrames(gCapture, 3));
+  EXPECT_EQ(gStrobe.calls, 0);
+}
+
 inline TCallbackLog gOther;
 void VM_CALL OtherCb(int32_t s, int32_t r, uint8_t *c) { gOther.Record(s, r, c); }
 
