@@ -160,6 +160,31 @@ TEST_F(SimFrames, CaptureFrameHandsOutTheFrameWithItsHistogram) {
   EXPECT_EQ(wrong, 0);
 }
 
+// One-field mode keeps the picture's first-field lines (0, 2, 4, ...) in either line order.
+TEST_F(SimFrames, OneFieldModeRepeatsTheFirstField) {
+  for (const bool bottomUp : {false, true}) {
+    gCapture = TCallbackLog{};
+    ASSERT_TRUE(low(api.Device_SetInverseOrderLines(bottomUp)));
+    ASSERT_TRUE(low(api.Device_SetFieldsShowMode(1)));
+    StartCapture(1);
+    ASSERT_TRUE(WaitFrames(gCapture, 1));
+    ref.Draw();
+    const TWin w = captureWin();
+    std::vector<uint8_t> expected = expectedFrame(ref, cap, w, bottomUp);
+    // In buffer order the kept line of each pair is the first one, or the second when the
+    // buffer runs bottom-up (the window's height is even).
+    for (int32_t k = 0; k < w.height / 2; ++k) {
+      uint8_t *first = expected.data() + size_t(2 * k) * w.width;
+      uint8_t *second = first + w.width;
+      if (bottomUp)
+        std::copy(second, second + w.width, first);
+      else
+        std::copy(first, first + w.width, second);
+    }
+    EXPECT_TRUE(gCapture.frames[0] == expected) << "bottom-up " << bottomUp;
+  }
+}
+
 // Open keeps the text positions: the frame after a reopen continues the motion.
 TEST_F(SimFrames, ReopeningKeepsTheTextPositions) {
   StartCapture(1);
