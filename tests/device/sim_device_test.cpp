@@ -187,6 +187,27 @@ TEST_F(SimSettings, CaptureWindowClamping) {
   EXPECT_EQ(api.Device_Top(), ((625 - 576 - 2) / 2 - 22) * 2);
 }
 
+// Whatever a window setter is given, both windows stay inside the picture and the buffer.
+TEST_F(SimSettings, ExtremeWindowValuesKeepTheWindowsInsideThePicture) {
+  const PZyxxxDevice_SetWidth setters[] = {
+      api.Device_SetLeft,    api.Device_SetTop,     api.Device_SetWidth,     api.Device_SetHeight,
+      api.Device_SetLenLine, api.Device_SetLeftStb, api.Device_SetTopStb,    api.Device_SetWidthStb,
+      api.Device_SetHeightStb};
+  for (int32_t value : {INT32_MIN, -1, 0, 1, 15, 943, 945, INT32_MAX}) {
+    for (size_t i = 0; i < std::size(setters); ++i) {
+      setters[i](value);
+      const int32_t w = api.Device_Width(), h = api.Device_Height();
+      const int32_t x = api.Device_Left() + 158, y = api.Device_Top() + 44;
+      EXPECT_TRUE(w % 16 == 0 && w >= 64 && x >= 4 && x + w <= 940) << value << " " << i;
+      EXPECT_TRUE(h % 2 == 0 && h >= 2 && y >= 2 && y + h <= 623) << value << " " << i;
+      const int32_t ws = api.Device_WidthStb(), hs = api.Device_HeightStb();
+      const int32_t xs = api.Device_LeftStb() + 158, ys = api.Device_TopStb() + 44;
+      EXPECT_TRUE(ws % 16 == 0 && ws >= 16 && xs >= 4 && xs + ws <= 940) << value << " " << i;
+      EXPECT_TRUE(hs % 2 == 0 && hs >= 2 && ys >= 2 && ys + hs <= 623) << value << " " << i;
+    }
+  }
+}
+
 TEST_F(SimSettings, StrobeWindowClamping) {
   api.Device_SetWidthStb(10);
   EXPECT_EQ(api.Device_WidthStb(), 16);
