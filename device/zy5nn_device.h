@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "zy_device_cfg.h"
 #include "zy_device_types.h"
 
 using flag = uint8_t;  // one-byte Boolean: 0 false, non-zero true
@@ -88,6 +89,15 @@ enum : int32_t {
   WinChangedLeft = 4, WinChangedTop = 5
 };
 
+// X rounded to the nearest integer, halves to even. NaN, infinities and results outside
+// int64 give INT64_MIN (the processor's "integer indefinite"); an int32 field that takes a
+// rounded value keeps its low 32 bits.
+int64_t Nearest(long double X);
+
+// Checksum of a configuration block body: the low byte is the byte sum modulo 256, the high
+// byte an add-with-carry sum of every byte but the last. Count < 1 or no data gives 0.
+uint16_t CfgChecksum(int32_t Count, const void *Data);
+
 // Accumulation codes: log2 of the frames averaged, and back.
 uint8_t AccumModeFromFrames(int32_t Frames);
 int32_t AccumFramesFromMode(uint8_t Mode);
@@ -117,6 +127,17 @@ class TZy5nnDevice {
   void OutVar(int32_t Offset, int32_t Value);
   int64_t ReadVar64(int32_t Offset);
   static int64_t CurrentCpuCount();
+
+  // Per-input presets kept in F.CfgBody (zy5nn_cfg.cpp); Input is 1 to ZY_CFG_INPUTS,
+  // any other input is ignored. Windows are saved as their getters read them and applied
+  // through their setters, the sampling length and width in the order that keeps the
+  // window inside the line.
+  TDeviceCfgBody CfgPresets() const;
+  void StoreCfgPresets(const TDeviceCfgBody &Body);
+  void SaveInputWindows(TDeviceCfgBody &Body, int32_t Input);
+  void SaveOutputWindow(TDeviceCfgBody &Body);
+  void ApplyInputWindows(const TDeviceCfgBody &Body, int32_t Input);
+  void ApplyOutputWindow(const TDeviceCfgBody &Body);
 
   // Virtual operations, in slot order (0 to 192).
   virtual void Reserved0();

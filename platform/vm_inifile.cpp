@@ -1,0 +1,132 @@
+// Parsing and writing of INI text, kept line by line so that a rewrite changes only the
+// keys that were written.
+#include "vm_inifile.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "vm_atomic_file.h"
+#include "vm_strtoint.h"
+
+namespace plat {
+
+namespace {
+std::string_view trim(std::string_view s) {
+  const char *blanks = " \t\r";
+  size_t b = s.find_first_not_of(blanks);
+  if (b == std::string_view::npos) return {};
+  return s.substr(b, s.find_last_not_of(blanks) - b + 1);
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (size_t i = 0; i < a.size(); ++i)
+    if (fold(a[i]) != fold(b[i])) return false;
+  return true;
+}
+
+std::string_view firstLine(std::string_view value) { return value.substr(0, value.find_first_of("\r\n")); }
+}  // namespace
+
+TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
+  std::ifstream in(fileName_, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  parse(text.str());
+}
+
+void TIniFile::parse(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  sections_.push_back({"", false, {}});
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    std::string_view raw = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    std::string_view line = trim(raw);
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+      sections_.push_back({std::string(trim(line.substr(1, line.size() - 2))), true, {}});
+      continue;
+    }
+    size_t eq = line.find('=');
+    std::string_view key = eq == std::string_view::npos ? std::string_view() : trim(line.substr(0, eq));
+    if (key.empty() || line.front() == ';')
+      sections_.back().Lines.push_back({"", "", std::string(raw.substr(0, raw.find_last_not_of('\r') + 1))});
+    else
+      sections_.back().Lines.push_back({std::string(key), std::string(trim(line.substr(eq + 1))), ""});
+  }
+}
+
+const std::string *TIniFile::find(std::string_view section, std::string_view key) const {
+  for (const Section &s : sections_) {
+    if (!s.HasHeader || !sameName(s.Name, section)) continue;
+    for (const Line &l : s.Lines)
+      if (!l.Key.empty() && sameName(l.Key, key)) return &l.Value;
+  }
+  return nullptr;
+}
+
+bool TIniFile::ValueExists(std::string_view section, std::string_view key) const {
+  return find(section, key) != nullptr;
+}
+
+std::string TIniFile::ReadString(std::string_view section, std::string_view key,
+                                 std::string_view fallback) const {
+  const std::string *v = find(section, key);
+  return std::string(v ? std::string_view(*v) : fallback);
+}
+
+int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key, int32_t fallback) const {
+  const std::string *v = find(section, key);
+  return v ? StrToIntDef(*v, fallback) : fallback;
+}
+
+int64_t TIniFile::ReadInt64(std::string_view section, std::string_view key, int64_t fallback) const {
+  const std::string *v = find(section, key);
+  int64_t value;
+  return v && TryStrToInt64(*v, value) ? value : fallback;
+}
+
+// A new section is set apart from what precedes it by one blank line, as the system's own
+// writer does.
+TIniFile::Section &TIniFile::sectionFor(std::string_view name) {
+  for (Section &s : sections_)
+    if (s.HasHeader && sameName(s.Name, name)) return s;
+  Section &last = sections_.back();
+  bool empty = sections_.size() == 1 && last.Lines.empty();
+  bool endsBlank = !last.Lines.empty() && last.Lines.back().Key.empty() && last.Lines.back().Raw.empty();
+  if (!empty && !endsBlank) last.Lines.push_back({});
+  return sections_.emplace_back(Section{std::string(name), true, {}});
+}
+
+void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  Section &s = sectionFor(section);
+  std::string text(firstLine(value));
+  size_t afterLastKey = 0;
+  for (size_t i = 0; i < s.Lines.size(); ++i) {
+    if (s.Lines[i].Key.empty()) continue;
+    if (sameName(s.Lines[i].Key, key)) {
+      s.Lines[i].Value = std::move(text);
+      return;
+    }
+    afterLastKey = i + 1;
+  }
+  s.Lines.insert(s.Lines.begin() + static_cast<ptrdiff_t>(afterLastKey), Line{std::string(key), std::move(text), ""});
+}
+
+void TIniFile::WriteInteger(std::string_view section, std::string_view key, int64_t value) {
+  WriteString(section, key, std::to_string(value));
+}
+
+std::string TIniFile::Text() const {
+  std::string out;
+  for (const Section &s : sections_) {
+    if (s.HasHeader) out += "[" + s.Name + "]\n";
+    for (const Line &l : s.Lines) out += (l.Key.empty() ? l.Raw : l.Key + "=" + l.Value) + "\n";
+  }
+  return out;
+}
+
+bool TIniFile::UpdateFile() const { return WriteFileAtomic(fileName_, Text()); }
+
+}  // namespace plat

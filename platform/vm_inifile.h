@@ -1,0 +1,57 @@
+// TIniFile: a settings text file of bracketed sections holding key=value lines.
+// Section and key names match without regard to the case of a-z, values are trimmed of
+// surrounding blanks, and a key that is missing reads as the caller's default. Writes go
+// into memory and reach the disk, as a whole, with UpdateFile.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+class TIniFile {
+ public:
+  // Reads the file when it exists; a missing or unreadable file starts empty.
+  explicit TIniFile(std::string fileName);
+
+  const std::string &FileName() const { return fileName_; }
+  bool ValueExists(std::string_view section, std::string_view key) const;
+  std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback) const;
+  // The run time's integer conversion of the value; the default when it is not an integer.
+  int32_t ReadInteger(std::string_view section, std::string_view key, int32_t fallback) const;
+  int64_t ReadInt64(std::string_view section, std::string_view key, int64_t fallback) const;
+
+  // An existing key keeps its place; a new key follows the last key of its section, a new
+  // section goes to the end. A value ends at its first line break, which would otherwise
+  // start a line of its own.
+  void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  void WriteInteger(std::string_view section, std::string_view key, int64_t value);
+
+  // The file's text as UpdateFile writes it.
+  std::string Text() const;
+  // Replaces the file with Text(); false, with the old file kept, when that fails.
+  bool UpdateFile() const;
+
+ private:
+  struct Line {
+    std::string Key;  // empty: a line kept as it stands (comment, blank, anything else)
+    std::string Value;
+    std::string Raw;
+  };
+  struct Section {
+    std::string Name;
+    bool HasHeader;  // false only for lines before the first header
+    std::vector<Line> Lines;
+  };
+
+  void parse(std::string_view text);
+  const std::string *find(std::string_view section, std::string_view key) const;
+  Section &sectionFor(std::string_view name);
+
+  std::string fileName_;
+  std::vector<Section> sections_;
+};
+
+}  // namespace plat
