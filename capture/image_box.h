@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "plat_bitmap.h"
-#include "vm_window_item.h"
+#include "window_item.h"
 
 class TImageBox {
  public:
