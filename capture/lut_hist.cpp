@@ -80,11 +80,13 @@ struct SlotTraits {
   static constexpr uint32_t mask = wide ? kConvertHistogramBins - 1 : 0xFF;
 };
 
+// One run of output samples: a whole frame when rows keep their order, else one row.
 template <typename T>
 void Transform(const LutRowKernels &k, uint8_t *dst, const uint8_t *src, size_t n,
                unsigned shift) {
   const auto *src16 = reinterpret_cast<const uint16_t *>(src);
-  if constexpr (!T::half && !T::reduce) std::memcpy(dst, src, n * T::outBytes);
+  if constexpr (!T::half && !T::reduce && !T::reverse) std::memcpy(dst, src, n * T::outBytes);
+  else if constexpr (!T::half && !T::reduce) k.Copy(dst, src, n * T::outBytes);
   else if constexpr (!T::half) k.Reduce(dst, src16, n, shift);
   else if constexpr (!T::wide) k.Half8(dst, src, n);
   else if constexpr (!T::reduce) k.Half16(reinterpret_cast<uint16_t *>(dst), src16, n);
@@ -239,7 +241,7 @@ void DrawImageRect(uint32_t Flags, uint32_t Bits, int32_t Y, int32_t X, int32_t 
   for (size_t i = 0; i < w.rows.length; ++i, src += w.srcPitch) {
     uint8_t *row = dst + (w.rows.dst + (reverse ? w.rows.length - 1 - i : i)) * w.dstPitch;
     if (reduce) g_rows->Reduce(row, reinterpret_cast<const uint16_t *>(src), n, shift);
-    else std::memcpy(row, src, n * srcSample);
+    else g_rows->Copy(row, src, n * srcSample);
   }
 }
 

@@ -23,27 +23,37 @@ void RefCount(uint32_t *hist, const T *src, size_t rows, size_t width, size_t st
 // Largest histogram that gets banks on the stack (3 x 16 KiB); larger ones count directly.
 constexpr size_t kMaxBankedBins = 4096;
 
-template <typename T>
-void Banked(uint32_t *hist, const T *src, size_t rows, size_t width, size_t stride,
-            uint32_t mask) {
-  const size_t bins = size_t{mask} + 1;
-  if (bins > kMaxBankedBins || rows * width < 8 * bins) {
-    RefCount(hist, src, rows, width, stride, mask);
-    return;
-  }
+// Counts into hist and three banks on the stack. Full-range bytes skip the mask: the
+// plain byte index is what keeps the loop at one increment per cycle.
+template <bool Masked, typename T>
+void BankedRows(uint32_t *hist, const T *src, size_t rows, size_t width, size_t stride,
+                uint32_t mask, size_t bins) {
+  const auto bin = [mask](T v) { return Masked ? v & mask : v; };
   uint32_t banks[3][kMaxBankedBins];
   for (auto &bank : banks) std::memset(bank, 0, bins * sizeof(uint32_t));
   for (size_t r = 0; r < rows; ++r, src += stride) {
     size_t i = 0;
     for (; i + 4 <= width; i += 4) {
-      hist[src[i] & mask] += 1;
-      banks[0][src[i + 1] & mask] += 1;
-      banks[1][src[i + 2] & mask] += 1;
-      banks[2][src[i + 3] & mask] += 1;
+      hist[bin(src[i])] += 1;
+      banks[0][bin(src[i + 1])] += 1;
+      banks[1][bin(src[i + 2])] += 1;
+      banks[2][bin(src[i + 3])] += 1;
     }
-    for (; i < width; ++i) hist[src[i] & mask] += 1;
+    for (; i < width; ++i) hist[bin(src[i])] += 1;
   }
   for (size_t v = 0; v < bins; ++v) hist[v] += banks[0][v] + banks[1][v] + banks[2][v];
+}
+
+template <typename T>
+void Banked(uint32_t *hist, const T *src, size_t rows, size_t width, size_t stride,
+            uint32_t mask) {
+  const size_t bins = size_t{mask} + 1;
+  if (bins > kMaxBankedBins || rows * width < 8 * bins)
+    RefCount(hist, src, rows, width, stride, mask);
+  else if (sizeof(T) == 1 && mask == 0xFF)
+    BankedRows<false>(hist, src, rows, width, stride, mask, bins);
+  else
+    BankedRows<true>(hist, src, rows, width, stride, mask, bins);
 }
 
 void RefCount8(uint32_t *hist, const uint8_t *src, size_t rows, size_t width, size_t stride,
@@ -57,6 +67,8 @@ void RefCount16(uint32_t *hist, const uint16_t *src, size_t rows, size_t width, 
 }
 
 }  // namespace
+
+void RefCopy(uint8_t *dst, const uint8_t *src, size_t n) { std::memcpy(dst, src, n); }
 
 void RefReduce(uint8_t *dst, const uint16_t *src, size_t n, unsigned shift) {
   for (size_t i = 0; i < n; ++i) dst[i] = ReduceSample(src[i], shift);
@@ -95,5 +107,5 @@ void BankedCount16(uint32_t *hist, const uint16_t *src, size_t rows, size_t widt
   Banked(hist, src, rows, width, stride, mask);
 }
 
-const LutRowKernels kLutRowsReference = {RefReduce, RefHalf8,  RefHalf16, RefHalfReduce,
+const LutRowKernels kLutRowsReference = {RefCopy, RefReduce, RefHalf8,  RefHalf16, RefHalfReduce,
                                          RefSwap,   RefCount8, RefCount16};

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 struct LutRowKernels {
+  // dst[i] = src[i] for i < n bytes: one row; whole frames go to memcpy
+  void (*Copy)(uint8_t *dst, const uint8_t *src, size_t n);
   // dst[i] = min(src[i] >> shift, 255), shift <= 16
   void (*Reduce)(uint8_t *dst, const uint16_t *src, size_t n, unsigned shift);
   // dst[i] = src[2i + 1]
@@ -30,6 +32,7 @@ extern const LutRowKernels kLutRowsSse2;
 extern const LutRowKernels kLutRowsAvx2;
 
 // The reference loops, also used for the tails of the vector loops.
+void RefCopy(uint8_t *dst, const uint8_t *src, size_t n);
 void RefReduce(uint8_t *dst, const uint16_t *src, size_t n, unsigned shift);
 void RefHalf8(uint8_t *dst, const uint8_t *src, size_t n);
 void RefHalf16(uint16_t *dst, const uint16_t *src, size_t n);

@@ -14,6 +14,17 @@ __m128i ClampToByte(__m128i v) {
   return _mm_subs_epu16(_mm_adds_epu16(v, bias), bias);
 }
 
+// Row copies of a few hundred bytes: a loop without a call beats memcpy's set-up.
+void Copy(uint8_t *dst, const uint8_t *src, size_t n) {
+  size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    const __m128i a = Load(src + i), b = Load(src + i + 16), c = Load(src + i + 32),
+                  d = Load(src + i + 48);
+    Store(dst + i, a), Store(dst + i + 16, b), Store(dst + i + 32, c), Store(dst + i + 48, d);
+  }
+  RefCopy(dst + i, src + i, n - i);
+}
+
 void Reduce(uint8_t *dst, const uint16_t *src, size_t n, unsigned shift) {
   const __m128i count = _mm_cvtsi32_si128(static_cast<int>(shift));
   size_t i = 0;
@@ -76,5 +87,5 @@ void Swap(uint8_t *a, uint8_t *b, size_t n) {
 
 }  // namespace
 
-const LutRowKernels kLutRowsSse2 = {Reduce, Half8,        Half16,       HalfReduce,
+const LutRowKernels kLutRowsSse2 = {Copy, Reduce, Half8,        Half16,       HalfReduce,
                                     Swap,   BankedCount8, BankedCount16};
