@@ -36,7 +36,8 @@ void MakeFrames() {
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) {
       const size_t i = size_t(y) * kWidth + x;
-      const uint32_t level = uint32_t(x) * 2048 / kWidth + (y / 64) * 128 + (rng() & 63);  // 12 bits
+      const uint32_t level =
+          uint32_t(x) * 2048 / kWidth + (y / 64) * 128 + (rng() & 63);  // 12 bits
       Frame12[i] = uint16_t(level & 4095);
       Frame10[i] = uint16_t(Frame12[i] >> 2);
       Frame8[i] = uint8_t(Frame12[i] >> 4);
@@ -143,12 +144,14 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run> &runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run &r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred) counters[r.run_name.function_name] = r.counters;
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+        counters[r.run_name.function_name] = r.counters;
   }
 };
 
 void PrintSummary(const std::map<std::string, benchmark::UserCounters> &counters) {
-  std::printf("\nSpeed against the peer (best peer time / best kernel time), %d x %d:\n", kWidth, kHeight);
+  std::printf("\nSpeed against the peer (best peer time / best kernel time), %d x %d:\n", kWidth,
+              kHeight);
   std::printf("%-22s %-30s", "kernel", "peer");
   for (LutIsa isa : kIsas) std::printf(" %9s", LutIsaName(isa));
   std::printf(" %9s %9s  target\n", "best us", "peer us");
@@ -162,7 +165,8 @@ void PrintSummary(const std::map<std::string, benchmark::UserCounters> &counters
         std::printf(" %9s", "-");
         continue;
       }
-      const double kernelUs = it->second.at("kernel_us").value, peerUs = it->second.at("peer_us").value;
+      const double kernelUs = it->second.at("kernel_us").value,
+                   peerUs = it->second.at("peer_us").value;
       std::printf(" %9.2f", it->second.at("speed").value);
       best = best ? std::min(best, kernelUs) : kernelUs;
       peer = peer ? std::min(peer, peerUs) : peerUs;

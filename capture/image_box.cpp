@@ -98,7 +98,8 @@ uint32_t TImageBox::CopyModeFor(bool TargetInverse, uint32_t TargetBits) const {
 
 void TImageBox::CopyTo(void *Dest, uint32_t TargetBits, bool TargetInverse) const {
   if (!FrameFits()) return;
-  ConvertFrame(nullptr, CopyModeFor(TargetInverse, TargetBits), FBits, FHeight, FWidth, Dest, FBuffer);
+  ConvertFrame(nullptr, CopyModeFor(TargetInverse, TargetBits), FBits, FHeight, FWidth, Dest,
+               FBuffer);
 }
 
 void TImageBox::DrawTo(int32_t X, int32_t Y, plat::Bitmap &Bitmap, const uint16_t *Lut) const {
@@ -147,15 +148,20 @@ int32_t TImageBox::SaveToBitmap(plat::Bitmap &Bitmap, plat::PixelFormat Format) 
   std::vector<uint8_t> gray(size_t(FWidth) * size_t(FHeight));
   CopyTo(gray.data(), 8, true);
   bool done;
-  if (Format == plat::PixelFormat::pf24bit) done = GrayToBitmap24(gray.data(), FWidth, FHeight, Bitmap);
-  else if (Format == plat::PixelFormat::pf32bit) done = GrayToBitmap32(gray.data(), FWidth, FHeight, Bitmap);
-  else done = GrayToBitmap8(gray.data(), FWidth, FHeight, Bitmap);
+  if (Format == plat::PixelFormat::pf24bit)
+    done = GrayToBitmap24(gray.data(), FWidth, FHeight, Bitmap);
+  else if (Format == plat::PixelFormat::pf32bit)
+    done = GrayToBitmap32(gray.data(), FWidth, FHeight, Bitmap);
+  else
+    done = GrayToBitmap8(gray.data(), FWidth, FHeight, Bitmap);
   return done ? 0 : 2;
 }
 
 bool TImageBox::SetArea(TWindowItem Item) {
-  if (!Inside(Item, &TWindowItem::Left, &TWindowItem::Width, FWidth)) Item.Width = FWidth, Item.Left = 0;
-  if (!Inside(Item, &TWindowItem::Top, &TWindowItem::Height, FHeight)) Item.Height = FHeight, Item.Top = 0;
+  if (!Inside(Item, &TWindowItem::Left, &TWindowItem::Width, FWidth))
+    Item.Width = FWidth, Item.Left = 0;
+  if (!Inside(Item, &TWindowItem::Top, &TWindowItem::Height, FHeight))
+    Item.Height = FHeight, Item.Top = 0;
   FArea = Item;
   return true;
 }
@@ -190,8 +196,10 @@ void ClipItems(TWindowItem *items, Field pos, Field len, int32_t frame) {
   for (int32_t i = 1; i < TWinBox::kItems; ++i) {
     TWindowItem &item = items[i];
     if (int64_t{item.*pos} + item.*len <= frame) continue;
-    if (frame < item.*pos) item.*pos = 0, item.*len = frame;
-    else item.*len = frame - item.*pos;
+    if (frame < item.*pos)
+      item.*pos = 0, item.*len = frame;
+    else
+      item.*len = frame - item.*pos;
   }
 }
 
@@ -212,7 +220,8 @@ void TWinBox::SetFrameHeight(int32_t H) {
 }
 
 bool TWinBox::SetWindow(int32_t Index, const TWindowItem &Item) {
-  if (Index < 1 || Index >= kItems || !Inside(Item, &TWindowItem::Left, &TWindowItem::Width, FItems[0].Width) ||
+  if (Index < 1 || Index >= kItems ||
+      !Inside(Item, &TWindowItem::Left, &TWindowItem::Width, FItems[0].Width) ||
       !Inside(Item, &TWindowItem::Top, &TWindowItem::Height, FItems[0].Height))
     return false;
   FItems[Index] = Item;
@@ -231,5 +240,6 @@ bool TWinBox::SetWindowPoints(int32_t Index, QPoint P1, QPoint P2) {
 
 bool TWinBox::SameWindow(int32_t Index, const TWindowItem &Item) const {
   const TWindowItem &own = FItems[Index];
-  return own.Width == Item.Width && own.Height == Item.Height && own.Left == Item.Left && own.Top == Item.Top;
+  return own.Width == Item.Width && own.Height == Item.Height && own.Left == Item.Left &&
+         own.Top == Item.Top;
 }

@@ -20,10 +20,10 @@ class TImageBox {
   TImageBox(const TImageBox &) = delete;
   TImageBox &operator=(const TImageBox &) = delete;
 
-  int32_t Width() const { return FWidth; }    // samples per row: a multiple of 16, >= 16
-  int32_t Height() const { return FHeight; }  // rows: even, >= 2
-  uint32_t Bits() const { return FBits; }     // 8, 10, 12, 14 or 16
-  int32_t Inverse() const { return FInverse; }  // non-zero: bottom row stored first
+  int32_t Width() const { return FWidth; }             // samples per row: a multiple of 16, >= 16
+  int32_t Height() const { return FHeight; }           // rows: even, >= 2
+  uint32_t Bits() const { return FBits; }              // 8, 10, 12, 14 or 16
+  int32_t Inverse() const { return FInverse; }         // non-zero: bottom row stored first
   uint32_t BufferSize() const { return FBufferSize; }  // bytes
   uint8_t *Buffer() const { return FBuffer; }
   bool Attached() const { return FAttached; }

@@ -16,18 +16,24 @@ namespace {
 bool CpuHas(LutIsa isa) {
   __builtin_cpu_init();
   switch (isa) {
-    case LutIsa::Reference: return true;
-    case LutIsa::Sse2: return __builtin_cpu_supports("sse2");
-    case LutIsa::Avx2: return __builtin_cpu_supports("avx2");
+    case LutIsa::Reference:
+      return true;
+    case LutIsa::Sse2:
+      return __builtin_cpu_supports("sse2");
+    case LutIsa::Avx2:
+      return __builtin_cpu_supports("avx2");
   }
   return false;
 }
 
 const LutRowKernels &RowsOf(LutIsa isa) {
   switch (isa) {
-    case LutIsa::Sse2: return kLutRowsSse2;
-    case LutIsa::Avx2: return kLutRowsAvx2;
-    case LutIsa::Reference: break;
+    case LutIsa::Sse2:
+      return kLutRowsSse2;
+    case LutIsa::Avx2:
+      return kLutRowsAvx2;
+    case LutIsa::Reference:
+      break;
   }
   return kLutRowsReference;
 }
@@ -82,15 +88,20 @@ struct SlotTraits {
 
 // One run of output samples: a whole frame when rows keep their order, else one row.
 template <typename T>
-void Transform(const LutRowKernels &k, uint8_t *dst, const uint8_t *src, size_t n,
-               unsigned shift) {
+void Transform(const LutRowKernels &k, uint8_t *dst, const uint8_t *src, size_t n, unsigned shift) {
   const auto *src16 = reinterpret_cast<const uint16_t *>(src);
-  if constexpr (!T::half && !T::reduce && !T::reverse) std::memcpy(dst, src, n * T::outBytes);
-  else if constexpr (!T::half && !T::reduce) k.Copy(dst, src, n * T::outBytes);
-  else if constexpr (!T::half) k.Reduce(dst, src16, n, shift);
-  else if constexpr (!T::wide) k.Half8(dst, src, n);
-  else if constexpr (!T::reduce) k.Half16(reinterpret_cast<uint16_t *>(dst), src16, n);
-  else k.HalfReduce(dst, src16, n, shift);
+  if constexpr (!T::half && !T::reduce && !T::reverse)
+    std::memcpy(dst, src, n * T::outBytes);
+  else if constexpr (!T::half && !T::reduce)
+    k.Copy(dst, src, n * T::outBytes);
+  else if constexpr (!T::half)
+    k.Reduce(dst, src16, n, shift);
+  else if constexpr (!T::wide)
+    k.Half8(dst, src, n);
+  else if constexpr (!T::reduce)
+    k.Half16(reinterpret_cast<uint16_t *>(dst), src16, n);
+  else
+    k.HalfReduce(dst, src16, n, shift);
 }
 
 template <typename T>
@@ -199,8 +210,8 @@ size_t MemoryRow(bool inverse, size_t height, size_t y) { return inverse ? heigh
 
 // ---- public routines ---------------------------------------------------------------------
 
-void ConvertFrame(uint32_t *Histogram, uint32_t Mode, uint32_t Bits, int32_t Height,
-                  int32_t Width, void *Dest, const void *Source) {
+void ConvertFrame(uint32_t *Histogram, uint32_t Mode, uint32_t Bits, int32_t Height, int32_t Width,
+                  void *Dest, const void *Source) {
   const uint32_t slot = (Mode & (kConvertFrameSlots - 1)) | (Bits != 8 ? kConvertWide : 0);
   const bool empty = Width <= 0 || Height <= 0;
   const ConvertJob job{Histogram,
@@ -229,8 +240,8 @@ void DrawImageRect(uint32_t Flags, uint32_t Bits, int32_t Y, int32_t X, int32_t 
   const bool reduce = wide && (Flags & kConvertReduce);
   const size_t srcSample = wide ? 2 : 1, dstSample = wide && !reduce ? 2 : 1;
   Window w;
-  if (!ClipWindow(X, Y, DestHeight, DestWidth, dstSample, DestPitchBytes, SourceHeight,
-                  SourceWidth, srcSample, w))
+  if (!ClipWindow(X, Y, DestHeight, DestWidth, dstSample, DestPitchBytes, SourceHeight, SourceWidth,
+                  srcSample, w))
     return;
   const size_t n = w.cols.length & (reduce ? ~size_t{7} : wide ? ~size_t{1} : ~size_t{3});
   const unsigned shift = ReduceShift(Bits);
@@ -240,36 +251,43 @@ void DrawImageRect(uint32_t Flags, uint32_t Bits, int32_t Y, int32_t X, int32_t 
   uint8_t *dst = static_cast<uint8_t *>(Dest) + w.cols.dst * dstSample;
   for (size_t i = 0; i < w.rows.length; ++i, src += w.srcPitch) {
     uint8_t *row = dst + (w.rows.dst + (reverse ? w.rows.length - 1 - i : i)) * w.dstPitch;
-    if (reduce) g_rows->Reduce(row, reinterpret_cast<const uint16_t *>(src), n, shift);
-    else g_rows->Copy(row, src, n * srcSample);
+    if (reduce)
+      g_rows->Reduce(row, reinterpret_cast<const uint16_t *>(src), n, shift);
+    else
+      g_rows->Copy(row, src, n * srcSample);
   }
 }
 
-bool DrawImageLut(const uint16_t *Lut, int32_t Y, int32_t X, bool DestInverse,
-                  uint32_t DestBits, int32_t DestHeight, int32_t DestWidth, void *Dest,
-                  bool SourceInverse, uint32_t SourceBits, int32_t SourceHeight,
-                  int32_t SourceWidth, const void *Source, int32_t DestPitchBytes) {
+bool DrawImageLut(const uint16_t *Lut, int32_t Y, int32_t X, bool DestInverse, uint32_t DestBits,
+                  int32_t DestHeight, int32_t DestWidth, void *Dest, bool SourceInverse,
+                  uint32_t SourceBits, int32_t SourceHeight, int32_t SourceWidth,
+                  const void *Source, int32_t DestPitchBytes) {
   if (!SupportedLutPair(SourceBits, DestBits)) return false;
   const bool wide = SourceBits > 8, wideDest = DestBits > 8;
   const size_t srcSample = wide ? 2 : 1, dstSample = wideDest ? 2 : 1;
   Window w;
-  if (!ClipWindow(X, Y, DestHeight, DestWidth, dstSample, DestPitchBytes, SourceHeight,
-                  SourceWidth, srcSample, w))
+  if (!ClipWindow(X, Y, DestHeight, DestWidth, dstSample, DestPitchBytes, SourceHeight, SourceWidth,
+                  srcSample, w))
     return true;
   const size_t n = w.cols.length & (wide ? ~size_t{1} : ~size_t{3});
   const uint32_t mask = (1u << SourceBits) - 1;
   const size_t rows = w.rows.length;
   for (size_t k = 0; k < rows; ++k) {
     // Source memory rows ascend; each lands on the destination row of the same picture row.
-    const size_t srcRow = (SourceInverse ? size_t(SourceHeight) - w.rows.src - rows : w.rows.src) + k;
+    const size_t srcRow =
+        (SourceInverse ? size_t(SourceHeight) - w.rows.src - rows : w.rows.src) + k;
     const size_t picture = SourceInverse ? rows - 1 - k : k;
     const size_t dstRow = MemoryRow(DestInverse, size_t(DestHeight), w.rows.dst + picture);
     const uint8_t *src =
         static_cast<const uint8_t *>(Source) + srcRow * w.srcPitch + w.cols.src * srcSample;
     uint8_t *dst = static_cast<uint8_t *>(Dest) + dstRow * w.dstPitch + w.cols.dst * dstSample;
-    if (!wide) LutRow(dst, src, n, Lut, mask);
-    else if (!wideDest) LutRow(dst, reinterpret_cast<const uint16_t *>(src), n, Lut, mask);
-    else LutRow(reinterpret_cast<uint16_t *>(dst), reinterpret_cast<const uint16_t *>(src), n, Lut, mask);
+    if (!wide)
+      LutRow(dst, src, n, Lut, mask);
+    else if (!wideDest)
+      LutRow(dst, reinterpret_cast<const uint16_t *>(src), n, Lut, mask);
+    else
+      LutRow(reinterpret_cast<uint16_t *>(dst), reinterpret_cast<const uint16_t *>(src), n, Lut,
+             mask);
   }
   return true;
 }
@@ -320,9 +338,12 @@ LutIsa LutHistBest() {
 
 const char *LutIsaName(LutIsa Isa) {
   switch (Isa) {
-    case LutIsa::Sse2: return "sse2";
-    case LutIsa::Avx2: return "avx2";
-    case LutIsa::Reference: break;
+    case LutIsa::Sse2:
+      return "sse2";
+    case LutIsa::Avx2:
+      return "avx2";
+    case LutIsa::Reference:
+      break;
   }
   return "reference";
 }

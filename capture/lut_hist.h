@@ -24,8 +24,8 @@ constexpr int32_t kConvertHistogramBins = 4096;  // 16384 bytes, zeroed by each 
 // Copies the frame at Source to Dest through kernel slot (Mode & 31) | (Bits != 8 ? 16 : 0).
 // Histogram may be null unless kConvertHistogram is set. Wide samples above 32767 are
 // stored as 32767 by the half-size kernels that keep 16 bits.
-void ConvertFrame(uint32_t *Histogram, uint32_t Mode, uint32_t Bits, int32_t Height,
-                  int32_t Width, void *Dest, const void *Source);
+void ConvertFrame(uint32_t *Histogram, uint32_t Mode, uint32_t Bits, int32_t Height, int32_t Width,
+                  void *Dest, const void *Source);
 
 // Zeroes the kConvertHistogramBins counters at Histogram.
 void ClearHistogram(uint32_t *Histogram);
@@ -52,10 +52,10 @@ void DrawImageRect(uint32_t Flags, uint32_t Bits, int32_t Y, int32_t X, int32_t 
 // (10, 8), (12, 8), (14, 8), (10, 10), (12, 12), (14, 14); any other pair returns false
 // and draws nothing. Rows convert the window width rounded down to 4 samples (8-bit
 // source) or 2 (wide source).
-bool DrawImageLut(const uint16_t *Lut, int32_t Y, int32_t X, bool DestInverse,
-                  uint32_t DestBits, int32_t DestHeight, int32_t DestWidth, void *Dest,
-                  bool SourceInverse, uint32_t SourceBits, int32_t SourceHeight,
-                  int32_t SourceWidth, const void *Source, int32_t DestPitchBytes = 0);
+bool DrawImageLut(const uint16_t *Lut, int32_t Y, int32_t X, bool DestInverse, uint32_t DestBits,
+                  int32_t DestHeight, int32_t DestWidth, void *Dest, bool SourceInverse,
+                  uint32_t SourceBits, int32_t SourceHeight, int32_t SourceWidth,
+                  const void *Source, int32_t DestPitchBytes = 0);
 
 // Histogram of a whole frame: 2^Bits counters zeroed, then counter[s & (2^Bits - 1)]++
 // for every sample. Bytes are read for Bits <= 8, words for 9 to 16; any Bits outside

@@ -78,7 +78,8 @@ void HalfReduce(uint8_t *dst, const uint16_t *src, size_t n, unsigned shift) {
   const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   const auto step = [&](size_t o) {
     const uint16_t *s = src + 2 * o;
-    const __m256i ab = _mm256_packs_epi32(OddWordsShifted(s, count), OddWordsShifted(s + 16, count));
+    const __m256i ab =
+        _mm256_packs_epi32(OddWordsShifted(s, count), OddWordsShifted(s + 16, count));
     const __m256i cd =
         _mm256_packs_epi32(OddWordsShifted(s + 32, count), OddWordsShifted(s + 48, count));
     Store(dst + o, _mm256_permutevar8x32_epi32(_mm256_packus_epi16(ab, cd), order));
@@ -99,5 +100,5 @@ void Swap(uint8_t *a, uint8_t *b, size_t n) {
 
 }  // namespace
 
-const LutRowKernels kLutRowsAvx2 = {Copy, Reduce, Half8, Half16, HalfReduce,
-                                    Swap, BankedCount8, BankedCount16};
+const LutRowKernels kLutRowsAvx2 = {Copy,       Reduce, Half8,        Half16,
+                                    HalfReduce, Swap,   BankedCount8, BankedCount16};

@@ -1,7 +1,7 @@
 // Portable row kernels of LutHist: the scalar reference table and the banked counters.
-#include <cstring>
-
 #include "lut_hist_rows.h"
+
+#include <cstring>
 
 namespace {
 
@@ -45,8 +45,7 @@ void BankedRows(uint32_t *hist, const T *src, size_t rows, size_t width, size_t 
 }
 
 template <typename T>
-void Banked(uint32_t *hist, const T *src, size_t rows, size_t width, size_t stride,
-            uint32_t mask) {
+void Banked(uint32_t *hist, const T *src, size_t rows, size_t width, size_t stride, uint32_t mask) {
   const size_t bins = size_t{mask} + 1;
   if (bins > kMaxBankedBins || rows * width < 8 * bins)
     RefCount(hist, src, rows, width, stride, mask);
@@ -102,10 +101,10 @@ void BankedCount8(uint32_t *hist, const uint8_t *src, size_t rows, size_t width,
   Banked(hist, src, rows, width, stride, mask);
 }
 
-void BankedCount16(uint32_t *hist, const uint16_t *src, size_t rows, size_t width,
-                   size_t stride, uint32_t mask) {
+void BankedCount16(uint32_t *hist, const uint16_t *src, size_t rows, size_t width, size_t stride,
+                   uint32_t mask) {
   Banked(hist, src, rows, width, stride, mask);
 }
 
-const LutRowKernels kLutRowsReference = {RefCopy, RefReduce, RefHalf8,  RefHalf16, RefHalfReduce,
-                                         RefSwap,   RefCount8, RefCount16};
+const LutRowKernels kLutRowsReference = {RefCopy,       RefReduce, RefHalf8,  RefHalf16,
+                                         RefHalfReduce, RefSwap,   RefCount8, RefCount16};

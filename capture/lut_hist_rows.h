@@ -23,8 +23,8 @@ struct LutRowKernels {
   // hist[src[r * stride + i] & mask] += 1 for r < rows, i < width
   void (*Count8)(uint32_t *hist, const uint8_t *src, size_t rows, size_t width, size_t stride,
                  uint32_t mask);
-  void (*Count16)(uint32_t *hist, const uint16_t *src, size_t rows, size_t width,
-                  size_t stride, uint32_t mask);
+  void (*Count16)(uint32_t *hist, const uint16_t *src, size_t rows, size_t width, size_t stride,
+                  uint32_t mask);
 };
 
 extern const LutRowKernels kLutRowsReference;
@@ -44,5 +44,5 @@ void RefSwap(uint8_t *a, uint8_t *b, size_t n);
 // has nothing to gain from packed instructions.
 void BankedCount8(uint32_t *hist, const uint8_t *src, size_t rows, size_t width, size_t stride,
                   uint32_t mask);
-void BankedCount16(uint32_t *hist, const uint16_t *src, size_t rows, size_t width,
-                   size_t stride, uint32_t mask);
+void BankedCount16(uint32_t *hist, const uint16_t *src, size_t rows, size_t width, size_t stride,
+                   uint32_t mask);

@@ -87,5 +87,5 @@ void Swap(uint8_t *a, uint8_t *b, size_t n) {
 
 }  // namespace
 
-const LutRowKernels kLutRowsSse2 = {Copy, Reduce, Half8,        Half16,       HalfReduce,
-                                    Swap,   BankedCount8, BankedCount16};
+const LutRowKernels kLutRowsSse2 = {Copy,       Reduce, Half8,        Half16,
+                                    HalfReduce, Swap,   BankedCount8, BankedCount16};

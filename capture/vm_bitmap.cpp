@@ -19,22 +19,22 @@ struct BmpField {
   uint32_t value;
 };
 constexpr BmpField kBmpHeader[] = {
-    {0, 2, 0x4D42},              // "BM"
-    {2, 4, kBmpImageBytes},      // file size
-    {6, 2, 0},                   // reserved
-    {8, 2, 0},                   // reserved
-    {10, 4, kBmpPixelsOffset},   // offset of the pixels
-    {14, 4, 40},                 // header size
-    {18, 4, 16},                 // width
-    {22, 4, 16},                 // height, positive: rows bottom-up
-    {26, 2, 1},                  // planes
-    {28, 2, 8},                  // bits per pixel
-    {30, 4, 0},                  // no compression
-    {34, 4, 256},                // image size
-    {38, 4, 0},                  // horizontal resolution
-    {42, 4, 0},                  // vertical resolution
-    {46, 4, 0},                  // colours used: all 256
-    {50, 4, 0},                  // important colours
+    {0, 2, 0x4D42},             // "BM"
+    {2, 4, kBmpImageBytes},     // file size
+    {6, 2, 0},                  // reserved
+    {8, 2, 0},                  // reserved
+    {10, 4, kBmpPixelsOffset},  // offset of the pixels
+    {14, 4, 40},                // header size
+    {18, 4, 16},                // width
+    {22, 4, 16},                // height, positive: rows bottom-up
+    {26, 2, 1},                 // planes
+    {28, 2, 8},                 // bits per pixel
+    {30, 4, 0},                 // no compression
+    {34, 4, 256},               // image size
+    {38, 4, 0},                 // horizontal resolution
+    {42, 4, 0},                 // vertical resolution
+    {46, 4, 0},                 // colours used: all 256
+    {50, 4, 0},                 // important colours
 };
 constexpr size_t kRampPixels = 256;
 
@@ -116,11 +116,13 @@ void FillBitmap(plat::Bitmap &bitmap, plat::TColor color) {
 }
 
 void SetBitmapPalette(plat::Bitmap &bitmap, const VmPaletteEntry *palette) {
-  if (bitmap.Format() != plat::PixelFormat::pf8bit) bitmap.SetPixelFormat(plat::PixelFormat::pf8bit);
+  if (bitmap.Format() != plat::PixelFormat::pf8bit)
+    bitmap.SetPixelFormat(plat::PixelFormat::pf8bit);
   std::unique_ptr<plat::Bitmap> second = CreatePaletteBitmap(palette);
   second->SetSize(bitmap.Width(), bitmap.Height());
   if (bitmap.Pixels())
-    std::memcpy(second->Pixels(), bitmap.Pixels(), size_t(bitmap.Height()) * size_t(bitmap.RowPitch()));
+    std::memcpy(second->Pixels(), bitmap.Pixels(),
+                size_t(bitmap.Height()) * size_t(bitmap.RowPitch()));
   bitmap.Assign(*second);
 }
 

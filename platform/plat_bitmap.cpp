@@ -85,11 +85,16 @@ BmpLayout ReadBmpLayout(std::span<const uint8_t> d) {
   const int32_t width = int32_t(Le32(d, 18)), height = int32_t(Le32(d, 22));
   const int32_t bits = Le16(d, 28);
   const uint32_t compression = Le32(d, 30), colorsUsed = Le32(d, 46);
-  if (infoBytes < kInfoHeaderBytes || Le16(d, 26) != 1 || !SupportedBits(bits) || compression != 0 ||
-      width < 0 || height == INT32_MIN || colorsUsed > VM_PALETTE_SIZE)
+  if (infoBytes < kInfoHeaderBytes || Le16(d, 26) != 1 || !SupportedBits(bits) ||
+      compression != 0 || width < 0 || height == INT32_MIN || colorsUsed > VM_PALETTE_SIZE)
     throw fail();
-  BmpLayout l{width, height < 0 ? -height : height, bits, height < 0, kFileHeaderBytes + infoBytes,
-              bits == 8 ? (colorsUsed ? colorsUsed : VM_PALETTE_SIZE) : 0, Le32(d, 10)};
+  BmpLayout l{width,
+              height < 0 ? -height : height,
+              bits,
+              height < 0,
+              kFileHeaderBytes + infoBytes,
+              bits == 8 ? (colorsUsed ? colorsUsed : VM_PALETTE_SIZE) : 0,
+              Le32(d, 10)};
   const int64_t pixelBytes = DibRowPitch(l.width, bits) * l.height;
   if (l.paletteAt + 4 * l.paletteEntries > d.size() || l.pixelsAt > d.size() ||
       pixelBytes > int64_t(d.size() - l.pixelsAt))
@@ -111,7 +116,8 @@ uint8_t *Bitmap::ScanLine(int32_t y) {
   return rec_.Pixels + size_t(Height() - 1 - y) * size_t(RowPitch());
 }
 
-void Bitmap::Adopt(std::vector<uint8_t> &&pixels, int32_t width, int32_t height, PixelFormat format) {
+void Bitmap::Adopt(std::vector<uint8_t> &&pixels, int32_t width, int32_t height,
+                   PixelFormat format) {
   pixels_ = std::move(pixels);
   rec_.Width = width;
   rec_.Height = height;
@@ -132,7 +138,8 @@ void Bitmap::Reshape(int32_t width, int32_t height, PixelFormat format) {
   for (int32_t y = 0; y < rows; ++y) {
     const uint8_t *from = ScanLine(y);
     uint8_t *to = pixels.data() + size_t(height - 1 - y) * size_t(pitch);
-    if (format == Format()) std::memcpy(to, from, size_t(cols) * (bits / 8));
+    if (format == Format())
+      std::memcpy(to, from, size_t(cols) * (bits / 8));
     else
       for (int32_t x = 0; x < cols; ++x)
         WritePixel(to, x, bits, ReadPixel(from, x, rec_.BitsPerPixel, rec_.Palette), match);
@@ -205,7 +212,8 @@ void Bitmap::CopyFromImage(const QImage &source, int32_t width, int32_t height) 
     const auto *from = reinterpret_cast<const QRgb *>(image.constScanLine(y));
     uint8_t *to = ScanLine(y);
     for (int32_t x = 0; x < cols; ++x)
-      WritePixel(to, x, rec_.BitsPerPixel, RGBColor(qRed(from[x]), qGreen(from[x]), qBlue(from[x])), match);
+      WritePixel(to, x, rec_.BitsPerPixel, RGBColor(qRed(from[x]), qGreen(from[x]), qBlue(from[x])),
+                 match);
   }
 }
 

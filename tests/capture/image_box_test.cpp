@@ -1,12 +1,13 @@
 // Frame buffer objects: TImageBox sizes, buffers, copies, drawing, pixels, bitmaps and
 // histograms, and TWinBox's window items and their clipping.
+#include "image_box.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
 #include <vector>
 
-#include "image_box.h"
 #include "lut_hist.h"
 #include "vm_bitmap.h"
 
@@ -22,8 +23,10 @@ void FillBox(TImageBox &box, F f) {
     for (int32_t x = 0; x < box.Width(); ++x) {
       const size_t i = size_t(row) * box.Width() + x;
       const uint32_t v = f(x, row);
-      if (box.Bits() == 8) box.Buffer()[i] = uint8_t(v);
-      else std::memcpy(box.Buffer() + 2 * i, &v, 2);
+      if (box.Bits() == 8)
+        box.Buffer()[i] = uint8_t(v);
+      else
+        std::memcpy(box.Buffer() + 2 * i, &v, 2);
     }
 }
 
@@ -45,17 +48,22 @@ TEST(TImageBox, StartsAsASixteenBySixteenByteFrame) {
   EXPECT_FALSE(box.Attached());
   EXPECT_EQ(box.HistBufferSize(), 1024);
   const TWindowItem a = box.Area();
-  EXPECT_TRUE(a.Width == 16 && a.Height == 16 && a.Left == 0 && a.Top == 0 && a.Color == 0 && a.Visible == 0);
+  EXPECT_TRUE(a.Width == 16 && a.Height == 16 && a.Left == 0 && a.Top == 0 && a.Color == 0 &&
+              a.Visible == 0);
 }
 
 TEST(TImageBox, SizesAreRoundedOrIgnored) {
-  const struct { bool width; int32_t value, expect; } cases[] = {
-      {true, 40, 32}, {true, 15, 16}, {true, -5, 16}, {true, 768, 768}, {true, 16, 16},
-      {false, 1, 16}, {false, 577, 576}, {false, 2, 2}, {false, 0, 16}, {false, -2, 16}};
+  const struct {
+    bool width;
+    int32_t value, expect;
+  } cases[] = {{true, 40, 32}, {true, 15, 16}, {true, -5, 16},    {true, 768, 768},
+               {true, 16, 16}, {false, 1, 16}, {false, 577, 576}, {false, 2, 2},
+               {false, 0, 16}, {false, -2, 16}};
   for (auto [width, value, expect] : cases) {
     TImageBox box;
     width ? box.SetWidth(value) : box.SetHeight(value);
-    EXPECT_EQ(width ? box.Width() : box.Height(), expect) << (width ? "width " : "height ") << value;
+    EXPECT_EQ(width ? box.Width() : box.Height(), expect)
+        << (width ? "width " : "height ") << value;
     EXPECT_GE(box.BufferSize(), uint64_t(box.Width()) * box.Height());
   }
   TImageBox huge;
@@ -124,13 +132,14 @@ TEST(TImageBox, SetWidthWithTheCurrentWidthKeepsTheArea) {
 }
 
 TEST(TImageBox, SetAreaFitsEachAxisOnItsOwn) {
-  const struct { TWindowItem in, out; } cases[] = {
-      {{0, 4, 3, 2, 7, 1}, {64, 4, 0, 2, 7, 1}},    // width 0: whole width, height kept
-      {{10, 4, 60, 2, 0, 0}, {64, 4, 0, 2, 0, 0}},  // past the right edge
-      {{10, 9, 5, 0, 0, 0}, {10, 8, 5, 0, 0, 0}},   // taller than the frame
-      {{10, 2, 5, -1, 0, 0}, {10, 8, 5, 0, 0, 0}},
-      {{64, 8, 0, 0, 0, 0}, {64, 8, 0, 0, 0, 0}},
-      {{INT32_MAX, 2, 1, 0, 0, 0}, {64, 2, 0, 0, 0, 0}}};
+  const struct {
+    TWindowItem in, out;
+  } cases[] = {{{0, 4, 3, 2, 7, 1}, {64, 4, 0, 2, 7, 1}},    // width 0: whole width, height kept
+               {{10, 4, 60, 2, 0, 0}, {64, 4, 0, 2, 0, 0}},  // past the right edge
+               {{10, 9, 5, 0, 0, 0}, {10, 8, 5, 0, 0, 0}},   // taller than the frame
+               {{10, 2, 5, -1, 0, 0}, {10, 8, 5, 0, 0, 0}},
+               {{64, 8, 0, 0, 0, 0}, {64, 8, 0, 0, 0, 0}},
+               {{INT32_MAX, 2, 1, 0, 0, 0}, {64, 2, 0, 0, 0, 0}}};
   for (const auto &c : cases) {
     TImageBox box;
     Shape(box, 64, 8, 8);
@@ -144,13 +153,19 @@ TEST(TImageBox, SetAreaFitsEachAxisOnItsOwn) {
 
 TEST(TImageBox, CopyModeAndCopyTo) {
   TImageBox box;
-  const struct { int32_t inverse; uint32_t bits; bool targetInverse; uint32_t targetBits, mode; } cases[] = {
-      {0, 8, false, 8, 0}, {0, 8, true, 8, 8},  {1, 8, true, 8, 0},   {1, 8, false, 8, 8},
-      {0, 12, false, 8, 4}, {0, 12, true, 8, 12}, {0, 12, false, 16, 0}, {1, 16, false, 8, 12}};
+  const struct {
+    int32_t inverse;
+    uint32_t bits;
+    bool targetInverse;
+    uint32_t targetBits, mode;
+  } cases[] = {{0, 8, false, 8, 0},   {0, 8, true, 8, 8},   {1, 8, true, 8, 0},
+               {1, 8, false, 8, 8},   {0, 12, false, 8, 4}, {0, 12, true, 8, 12},
+               {0, 12, false, 16, 0}, {1, 16, false, 8, 12}};
   for (auto [inverse, bits, targetInverse, targetBits, mode] : cases) {
     box.SetBits(bits);
     box.SetInverse(inverse);
-    EXPECT_EQ(box.CopyModeFor(targetInverse, targetBits), mode) << inverse << bits << targetInverse << targetBits;
+    EXPECT_EQ(box.CopyModeFor(targetInverse, targetBits), mode)
+        << inverse << bits << targetInverse << targetBits;
   }
   Shape(box, 16, 4, 12);
   box.SetInverse(0);
@@ -166,7 +181,8 @@ TEST(TImageBox, GetPixelReadsPictureRows) {
   FillBox(box, [](int32_t x, int32_t row) { return uint32_t(1000 + row * 16 + x); });
   EXPECT_EQ(box.GetPixel(3, 0), 1003u);
   box.SetInverse(1);
-  EXPECT_EQ(box.GetPixel(3, 0), 1000u + 3 * 16 + 3) << "Y 0 of an inverse frame is the last stored row";
+  EXPECT_EQ(box.GetPixel(3, 0), 1000u + 3 * 16 + 3)
+      << "Y 0 of an inverse frame is the last stored row";
   EXPECT_EQ(box.GetPixel(3, 3), 1003u);
   for (auto [x, y] : {std::pair{-1, 0}, {16, 0}, {0, -1}, {0, 4}, {INT32_MIN, INT32_MIN}})
     EXPECT_EQ(box.GetPixel(x, y), 0u) << x << "," << y;
@@ -177,14 +193,16 @@ TEST(TImageBox, DrawToFillsTheBottomUpBitmapInPictureOrder) {
     TImageBox box;
     Shape(box, 32, 4, 8);
     box.SetInverse(inverse);
-    FillBox(box, [&](int32_t x, int32_t row) { return uint32_t((inverse ? 3 - row : row) * 32 + x); });
+    FillBox(box,
+            [&](int32_t x, int32_t row) { return uint32_t((inverse ? 3 - row : row) * 32 + x); });
     std::unique_ptr<plat::Bitmap> bitmap = CreateGrayBitmap();
     bitmap->SetSize(10, 4);  // padded rows of 12 bytes
     FillBitmap(*bitmap, RGBColor(250, 250, 250));
     box.DrawTo(8, 0, *bitmap);
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 10; ++x)  // 10 columns round down to 8
-        EXPECT_EQ(bitmap->ScanLine(y)[x], x < 8 ? y * 32 + 8 + x : 250) << inverse << " " << x << "," << y;
+        EXPECT_EQ(bitmap->ScanLine(y)[x], x < 8 ? y * 32 + 8 + x : 250)
+            << inverse << " " << x << "," << y;
     std::vector<uint16_t> lut(256);
     for (int i = 0; i < 256; ++i) lut[i] = uint16_t(255 - i);
     box.DrawTo(8, 0, *bitmap, lut.data());
@@ -197,7 +215,7 @@ TEST(TImageBox, DrawToFillsTheBottomUpBitmapInPictureOrder) {
 TEST(TImageBox, LoadFromBitmapWidensToSixteenAndEvenRows) {
   plat::Bitmap picture;
   picture.SetSize(100, 75);
-  picture.SetPixel(0, 0, RGBColor(255, 0, 0));   // top-left
+  picture.SetPixel(0, 0, RGBColor(255, 0, 0));    // top-left
   picture.SetPixel(99, 74, RGBColor(0, 0, 255));  // bottom-right
   TImageBox box;
   box.SetBits(16);
@@ -232,7 +250,8 @@ TEST(TImageBox, SaveToBitmapPicksTheConverterByFormat) {
   TImageBox box;
   Shape(box, 16, 2, 12);
   FillBox(box, [](int32_t x, int32_t row) { return uint32_t((row * 100 + x) << 4); });
-  for (PixelFormat f : {PixelFormat::pf32bit, PixelFormat::pf24bit, PixelFormat::pf8bit, PixelFormat(15)}) {
+  for (PixelFormat f :
+       {PixelFormat::pf32bit, PixelFormat::pf24bit, PixelFormat::pf8bit, PixelFormat(15)}) {
     plat::Bitmap b;
     ASSERT_EQ(box.SaveToBitmap(b, f), 0);
     EXPECT_EQ(b.Format(), f == PixelFormat(15) ? PixelFormat::pf8bit : f);
@@ -274,8 +293,13 @@ TEST(TImageBox, GetHistogramCountsTheAreaInPictureRows) {
 TWindowItem Item(int32_t w, int32_t h, int32_t l, int32_t t) { return {w, h, l, t, 0, 0}; }
 
 TEST(TWinBox, ShrinkingTheFrameCutsTheWindows) {
-  const struct { int32_t left, width, newLeft, newWidth; } cases[] = {
-      {320, 100, 0, 300}, {250, 100, 250, 50}, {300, 100, 300, 0}, {0, 300, 0, 300}, {100, 50, 100, 50}};
+  const struct {
+    int32_t left, width, newLeft, newWidth;
+  } cases[] = {{320, 100, 0, 300},
+               {250, 100, 250, 50},
+               {300, 100, 300, 0},
+               {0, 300, 0, 300},
+               {100, 50, 100, 50}};
   for (auto [left, width, newLeft, newWidth] : cases) {
     TWinBox box;
     box.SetFrameWidth(768);
@@ -302,14 +326,20 @@ TEST(TWinBox, SetWindowTakesOnlyItemsInsideTheFrame) {
   TWinBox box;
   box.SetFrameWidth(100);
   box.SetFrameHeight(50);
-  const struct { int32_t index; TWindowItem item; bool ok; } cases[] = {
-      {0, Item(10, 10, 0, 0), false},   {1, Item(100, 50, 0, 0), true},  {2, Item(0, 10, 0, 0), false},
-      {3, Item(10, 10, -1, 0), false},  {1, Item(10, 10, 91, 0), false}, {1, Item(10, 0, 0, 0), false},
-      {1, Item(10, 10, 0, 41), false},  {2, Item(1, 1, 99, 49), true},   {4, Item(1, 1, 0, 0), false},
-      {-1, Item(1, 1, 0, 0), false},    {1, Item(INT32_MAX, 1, 1, 0), false}};
+  const struct {
+    int32_t index;
+    TWindowItem item;
+    bool ok;
+  } cases[] = {{0, Item(10, 10, 0, 0), false},      {1, Item(100, 50, 0, 0), true},
+               {2, Item(0, 10, 0, 0), false},       {3, Item(10, 10, -1, 0), false},
+               {1, Item(10, 10, 91, 0), false},     {1, Item(10, 0, 0, 0), false},
+               {1, Item(10, 10, 0, 41), false},     {2, Item(1, 1, 99, 49), true},
+               {4, Item(1, 1, 0, 0), false},        {-1, Item(1, 1, 0, 0), false},
+               {1, Item(INT32_MAX, 1, 1, 0), false}};
   for (const auto &c : cases) {
     const TWindowItem before = c.index >= 0 && c.index < 4 ? box.GetWindow(c.index) : TWindowItem{};
-    EXPECT_EQ(box.SetWindow(c.index, c.item), c.ok) << c.index << ": " << c.item.Width << "x" << c.item.Height;
+    EXPECT_EQ(box.SetWindow(c.index, c.item), c.ok)
+        << c.index << ": " << c.item.Width << "x" << c.item.Height;
     if (c.index >= 0 && c.index < 4) {
       EXPECT_TRUE(box.SameWindow(c.index, c.ok ? c.item : before)) << c.index;
     }

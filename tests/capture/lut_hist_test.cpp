@@ -1,5 +1,7 @@
 // LutHist kernels: the frame conversion slots, flips, window copies, look-up table drawing
 // and histograms against small models, and every vector kernel against the reference.
+#include "lut_hist.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "lut_hist.h"
 #include "lut_hist_rows.h"
 #include "page_end_buffer.h"
 
@@ -33,8 +34,10 @@ struct Frame {
   }
   void Set(int x, int y, uint32_t v) {
     const size_t i = size_t(y) * w + x;
-    if (bits == 8) bytes[i] = uint8_t(v);
-    else std::memcpy(&bytes[2 * i], &v, 2);  // little-endian
+    if (bits == 8)
+      bytes[i] = uint8_t(v);
+    else
+      std::memcpy(&bytes[2 * i], &v, 2);  // little-endian
   }
 };
 
@@ -46,7 +49,9 @@ Frame RandomFrame(int w, int h, uint32_t bits, uint32_t seed) {
   return f;
 }
 
-uint32_t Word(const std::vector<uint8_t> &bytes, size_t i) { return bytes[2 * i] | bytes[2 * i + 1] << 8; }
+uint32_t Word(const std::vector<uint8_t> &bytes, size_t i) {
+  return bytes[2 * i] | bytes[2 * i + 1] << 8;
+}
 
 // Selects an instruction set for the life of the object and restores the previous one.
 class IsaScope {
@@ -85,11 +90,15 @@ Converted ConvertModel(uint32_t mode, const Frame &f) {
   for (int oy = 0; oy < oh; ++oy)
     for (int ox = 0; ox < ow; ++ox) {
       uint32_t v = half ? f.At(2 * ox + 1, 2 * oy) : f.At(ox, oy);
-      if (reduce) v = std::min(v >> shift, 255u);
-      else if (wide && half) v = std::min(v, 32767u);
+      if (reduce)
+        v = std::min(v >> shift, 255u);
+      else if (wide && half)
+        v = std::min(v, 32767u);
       const size_t i = size_t(reverse ? oh - 1 - oy : oy) * ow + ox;
-      if (outBytes == 1) c.bytes[i] = uint8_t(v);
-      else std::memcpy(&c.bytes[2 * i], &v, 2);
+      if (outBytes == 1)
+        c.bytes[i] = uint8_t(v);
+      else
+        std::memcpy(&c.bytes[2 * i], &v, 2);
     }
   if (count) {
     c.hist.assign(kConvertHistogramBins, 0);
@@ -107,7 +116,8 @@ size_t OutputBytes(uint32_t mode, const Frame &f) {
 
 // Runs ConvertFrame with the source, destination and histogram each at the end of a page.
 Converted RunConvert(uint32_t mode, const Frame &f) {
-  PageEndBuffer src(std::max<size_t>(f.bytes.size(), 2)), dst(std::max<size_t>(OutputBytes(mode, f), 2));
+  PageEndBuffer src(std::max<size_t>(f.bytes.size(), 2)),
+      dst(std::max<size_t>(OutputBytes(mode, f), 2));
   PageEndBuffer hist(kConvertHistogramBins * 4);
   uint8_t *source = src.data() + src.size() - f.bytes.size();
   std::memcpy(source, f.bytes.data(), f.bytes.size());
@@ -132,15 +142,19 @@ TEST(ConvertFrame, EverySlotMatchesTheModelOnEveryIsa) {
         const uint32_t bits = slot & 16 ? (slot % 3 == 0 ? 10 : slot % 3 == 1 ? 12 : 16) : 8;
         const Frame f = RandomFrame(w, h, bits, slot * 131 + w);
         const Converted want = ConvertModel(slot & 15, f), got = RunConvert(slot & 15, f);
-        EXPECT_EQ(got.bytes, want.bytes) << LutIsaName(isa) << " slot " << slot << " " << w << "x" << h;
-        EXPECT_EQ(got.hist, want.hist) << LutIsaName(isa) << " slot " << slot << " " << w << "x" << h;
+        EXPECT_EQ(got.bytes, want.bytes)
+            << LutIsaName(isa) << " slot " << slot << " " << w << "x" << h;
+        EXPECT_EQ(got.hist, want.hist)
+            << LutIsaName(isa) << " slot " << slot << " " << w << "x" << h;
       }
   }
 }
 
 TEST(ConvertFrame, VectorKernelsMatchTheReferenceOnLargeFrames) {
-  const struct { int w, h; uint32_t bits; } frames[] = {
-      {768, 576, 8}, {768, 576, 10}, {944, 625, 12}, {1023, 33, 16}, {720, 481, 14}};
+  const struct {
+    int w, h;
+    uint32_t bits;
+  } frames[] = {{768, 576, 8}, {768, 576, 10}, {944, 625, 12}, {1023, 33, 16}, {720, 481, 14}};
   for (auto [w, h, bits] : frames) {
     const Frame f = RandomFrame(w, h, bits, uint32_t(w * h));
     for (uint32_t mode = 0; mode < 16; ++mode) {
@@ -167,9 +181,11 @@ TEST(ConvertFrame, EightBitFramesIgnoreReduce) {
 }
 
 TEST(ConvertFrame, ReduceShiftsAndClamps) {
-  const struct { uint32_t bits, in, out; } cases[] = {
-      {10, 1023, 255}, {10, 1100, 255}, {10, 512, 128}, {10, 3, 0},      {12, 4095, 255},
-      {12, 4096, 255}, {16, 0x1234, 0x12}, {16, 0xFFFF, 0xFF}, {14, 0x3FFF, 255}};
+  const struct {
+    uint32_t bits, in, out;
+  } cases[] = {{10, 1023, 255},    {10, 1100, 255},    {10, 512, 128},
+               {10, 3, 0},         {12, 4095, 255},    {12, 4096, 255},
+               {16, 0x1234, 0x12}, {16, 0xFFFF, 0xFF}, {14, 0x3FFF, 255}};
   for (auto [bits, in, out] : cases) {
     Frame f(16, 2, bits);
     for (int y = 0; y < 2; ++y)
@@ -187,8 +203,8 @@ TEST(ConvertFrame, WideHalfSizeKeepsOddSamplesUpTo32767) {
   f.Set(1, 0, 40000);
   f.Set(3, 0, 32767);
   f.Set(5, 0, 123);
-  f.Set(4, 0, 50000);   // even column: dropped
-  f.Set(1, 1, 60000);   // odd row: dropped
+  f.Set(4, 0, 50000);  // even column: dropped
+  f.Set(1, 1, 60000);  // odd row: dropped
   const Converted c = RunConvert(1, f);
   ASSERT_EQ(c.bytes.size(), 16u);
   EXPECT_EQ(Word(c.bytes, 0), 32767u);
@@ -273,13 +289,15 @@ TEST(RowKernels, VectorTablesMatchTheReferenceAtEveryLength) {
       const uint16_t *in16 = words.as<uint16_t>() + (words.size() / 2 - 2 * n);
       const unsigned shift = unsigned(rng() % 17);
       const std::string at = std::string(LutIsaName(isa)) + " n=" + std::to_string(n);
-      EXPECT_TRUE(SameRow<uint8_t>(*k, n, [&](auto &t, uint8_t *o) { t.Reduce(o, in16 + n, n, shift); }))
+      EXPECT_TRUE(
+          SameRow<uint8_t>(*k, n, [&](auto &t, uint8_t *o) { t.Reduce(o, in16 + n, n, shift); }))
           << "Reduce " << at;
       EXPECT_TRUE(SameRow<uint8_t>(*k, n, [&](auto &t, uint8_t *o) { t.Half8(o, in8, n); }))
           << "Half8 " << at;
       EXPECT_TRUE(SameRow<uint16_t>(*k, n, [&](auto &t, uint16_t *o) { t.Half16(o, in16, n); }))
           << "Half16 " << at;
-      EXPECT_TRUE(SameRow<uint8_t>(*k, n, [&](auto &t, uint8_t *o) { t.HalfReduce(o, in16, n, shift); }))
+      EXPECT_TRUE(
+          SameRow<uint8_t>(*k, n, [&](auto &t, uint8_t *o) { t.HalfReduce(o, in16, n, shift); }))
           << "HalfReduce " << at;
     }
   }
@@ -291,8 +309,10 @@ TEST(RowKernels, VectorSwapExchangesExactlyTheRun) {
     if (!IsaScope(isa).ok()) continue;
     for (size_t n : {0, 1, 15, 16, 17, 31, 32, 33, 63, 100, 4099}) {
       PageEndBuffer a(std::max<size_t>(n, 1)), b(std::max<size_t>(n, 1));
-      for (size_t i = 0; i < a.size(); ++i) a.data()[i] = uint8_t(rng()), b.data()[i] = uint8_t(rng());
-      const std::vector<uint8_t> wasA(a.data(), a.data() + a.size()), wasB(b.data(), b.data() + b.size());
+      for (size_t i = 0; i < a.size(); ++i)
+        a.data()[i] = uint8_t(rng()), b.data()[i] = uint8_t(rng());
+      const std::vector<uint8_t> wasA(a.data(), a.data() + a.size()),
+          wasB(b.data(), b.data() + b.size());
       k->Swap(a.data() + a.size() - n, b.data() + b.size() - n, n);
       EXPECT_EQ(std::vector<uint8_t>(a.data(), a.data() + a.size()), n ? wasB : wasA) << n;
       EXPECT_EQ(std::vector<uint8_t>(b.data(), b.data() + b.size()), n ? wasA : wasB) << n;
@@ -302,9 +322,10 @@ TEST(RowKernels, VectorSwapExchangesExactlyTheRun) {
 
 // The banked counters only start above 8 samples per bin: sizes on both sides of that.
 TEST(RowKernels, BankedCountsMatchTheReference) {
-  const struct { size_t rows, width, stride; } shapes[] = {
-      {1, 0, 0}, {1, 7, 7}, {3, 33, 40}, {1, 2047, 2047}, {1, 2048, 2048}, {7, 4099, 4101},
-      {9, 4096, 4100}, {1, 70001, 70001}};
+  const struct {
+    size_t rows, width, stride;
+  } shapes[] = {{1, 0, 0},       {1, 7, 7},       {3, 33, 40},     {1, 2047, 2047},
+                {1, 2048, 2048}, {7, 4099, 4101}, {9, 4096, 4100}, {1, 70001, 70001}};
   std::mt19937 rng(11);
   for (auto [isa, k] : kVectorTables) {
     if (!IsaScope(isa).ok()) continue;
@@ -332,9 +353,16 @@ TEST(RowKernels, BankedCountsMatchTheReference) {
 // ---- FlipImage ------------------------------------------------------------------------------
 
 TEST(FlipImage, SwapsRowsAndKeepsAnOddMiddleRow) {
-  const struct { uint32_t bits; int w, h; } cases[] = {
-      {8, 16, 5}, {8, 16, 4}, {16, 16, 3}, {10, 7, 1}, {8, 33, 2}, {12, 1000, 9}, {8, 5, 0}};
-  for (LutIsa isa : [] { auto v = VectorIsas(); v.push_back(LutIsa::Reference); return v; }()) {
+  const struct {
+    uint32_t bits;
+    int w, h;
+  } cases[] = {{8, 16, 5}, {8, 16, 4},    {16, 16, 3}, {10, 7, 1},
+               {8, 33, 2}, {12, 1000, 9}, {8, 5, 0}};
+  for (LutIsa isa : [] {
+         auto v = VectorIsas();
+         v.push_back(LutIsa::Reference);
+         return v;
+       }()) {
     IsaScope scope(isa);
     for (auto [bits, w, h] : cases) {
       const Frame f = RandomFrame(w, h, bits, uint32_t(w + h));
@@ -375,10 +403,8 @@ TEST(DrawImageRect, PlacesTheSmallerSideWholeAndLeavesTheRestUntouched) {
       {768, 2, 302, 2, 0, 0, 0, 0, 300, 0, 0, 2},       // copy width rounded down to 4
       {768, 2, 302, 2, 1000, 0, 0, 466, 300, 0, 0, 2},  // offset clamped to the last window
       {640, 2, 1000, 2, -1, 0, 360, 0, 640, 0, 0, 2},   // a negative offset is the largest
-      {64, 10, 32, 4, 8, 3, 0, 8, 32, 0, 3, 4},
-      {64, 10, 32, 4, 8, -2, 0, 8, 32, 0, 6, 4},
-      {32, 3, 40, 8, 0, 2, 0, 0, 32, 2, 0, 3},
-      {32, 3, 40, 8, 0, 99, 0, 0, 32, 5, 0, 3},
+      {64, 10, 32, 4, 8, 3, 0, 8, 32, 0, 3, 4},        {64, 10, 32, 4, 8, -2, 0, 8, 32, 0, 6, 4},
+      {32, 3, 40, 8, 0, 2, 0, 0, 32, 2, 0, 3},         {32, 3, 40, 8, 0, 99, 0, 0, 32, 5, 0, 3},
       {3, 2, 10, 2, 0, 0, 0, 0, 0, 0, 0, 2},  // narrower than one step: nothing copied
   };
   for (const auto &c : cases) {
@@ -387,9 +413,12 @@ TEST(DrawImageRect, PlacesTheSmallerSideWholeAndLeavesTheRestUntouched) {
     DrawImageRect(0, 8, c.y, c.x, c.dstH, c.dstW, dst.data(), c.srcH, c.srcW, src.bytes.data());
     for (int y = 0; y < c.dstH; ++y)
       for (int x = 0; x < c.dstW; ++x) {
-        const bool inside = x >= c.dstCol && x < c.dstCol + c.copied && y >= c.dstRow && y < c.dstRow + c.rows;
-        const uint32_t want = inside ? Pattern(x - c.dstCol + c.srcCol, y - c.dstRow + c.srcRow) : kUntouched;
-        ASSERT_EQ(dst[size_t(y) * c.dstW + x], want) << c.srcW << "->" << c.dstW << " at " << x << "," << y;
+        const bool inside =
+            x >= c.dstCol && x < c.dstCol + c.copied && y >= c.dstRow && y < c.dstRow + c.rows;
+        const uint32_t want =
+            inside ? Pattern(x - c.dstCol + c.srcCol, y - c.dstRow + c.srcRow) : kUntouched;
+        ASSERT_EQ(dst[size_t(y) * c.dstW + x], want)
+            << c.srcW << "->" << c.dstW << " at " << x << "," << y;
       }
   }
 }
@@ -423,8 +452,11 @@ TEST(DrawImageRect, PaddedDestinationRowsAndRefusedSizes) {
     for (int x = 0; x < 12; ++x)
       EXPECT_EQ(dst[y * 12 + x], x < 8 ? Pattern(x + 2, y) : kUntouched) << x << "," << y;
   const std::vector<uint8_t> before = dst;
-  for (auto [dw, dh, sw, sh, pitch] : {std::array{0, 3, 16, 3, 0}, {10, -1, 16, 3, 0},
-                                       {10, 3, 0, 3, 0}, {10, 3, 16, 0, 0}, {10, 3, 16, 3, 8}})
+  for (auto [dw, dh, sw, sh, pitch] : {std::array{0, 3, 16, 3, 0},
+                                       {10, -1, 16, 3, 0},
+                                       {10, 3, 0, 3, 0},
+                                       {10, 3, 16, 0, 0},
+                                       {10, 3, 16, 3, 8}})
     DrawImageRect(0, 8, 0, 0, dh, dw, dst.data(), sh, sw, src.bytes.data(), pitch);
   EXPECT_EQ(dst, before);
 }
@@ -442,7 +474,8 @@ TEST(DrawImageRect, VectorReduceMatchesTheReference) {
       PageEndBuffer got(want.size());
       got.fill(1);
       DrawImageRect(4 | 8, 12, 3, x, 30, 333, got.data(), 37, 781, src.bytes.data());
-      EXPECT_EQ(0, std::memcmp(got.data(), want.data(), want.size())) << LutIsaName(isa) << " x " << x;
+      EXPECT_EQ(0, std::memcmp(got.data(), want.data(), want.size()))
+          << LutIsaName(isa) << " x " << x;
     }
   }
 }
@@ -456,25 +489,33 @@ std::vector<uint16_t> TestLut(uint32_t bits) {
 }
 
 TEST(DrawImageLut, RefusesUnsupportedPairsAndDrawsNothing) {
-  const struct { uint32_t src, dst; bool ok; } pairs[] = {
-      {8, 8, true},   {10, 8, true},  {12, 8, true},  {14, 8, true},   {10, 10, true},
-      {12, 12, true}, {14, 14, true}, {16, 8, false}, {16, 16, false}, {10, 12, false},
-      {8, 10, false}, {12, 10, false}, {9, 8, false}, {8, 16, false}};
+  const struct {
+    uint32_t src, dst;
+    bool ok;
+  } pairs[] = {{8, 8, true},   {10, 8, true},   {12, 8, true},  {14, 8, true},   {10, 10, true},
+               {12, 12, true}, {14, 14, true},  {16, 8, false}, {16, 16, false}, {10, 12, false},
+               {8, 10, false}, {12, 10, false}, {9, 8, false},  {8, 16, false}};
   const std::vector<uint16_t> lut = TestLut(16);
   for (auto [srcBits, dstBits, ok] : pairs) {
     const Frame src = PatternFrame(16, 2, srcBits);
     std::vector<uint8_t> dst(16 * 2 * 2, kUntouched);
-    EXPECT_EQ(DrawImageLut(lut.data(), 0, 0, true, dstBits, 2, 16, dst.data(), false, srcBits, 2, 16,
-                           src.bytes.data()),
+    EXPECT_EQ(DrawImageLut(lut.data(), 0, 0, true, dstBits, 2, 16, dst.data(), false, srcBits, 2,
+                           16, src.bytes.data()),
               ok)
         << srcBits << "->" << dstBits;
-    EXPECT_EQ(std::count(dst.begin(), dst.end(), kUntouched) == long(dst.size()), !ok) << srcBits << "->" << dstBits;
+    EXPECT_EQ(std::count(dst.begin(), dst.end(), kUntouched) == long(dst.size()), !ok)
+        << srcBits << "->" << dstBits;
   }
 }
 
 TEST(DrawImageLut, RowsLandOnTheSamePictureRows) {
   // Source memory rows 0..3 in ascending order, and the destination memory rows they reach.
-  const struct { int srcH, dstH, y; bool srcInv, dstInv; int firstSrc; int dstRows[4]; } cases[] = {
+  const struct {
+    int srcH, dstH, y;
+    bool srcInv, dstInv;
+    int firstSrc;
+    int dstRows[4];
+  } cases[] = {
       {4, 8, 3, false, false, 0, {3, 4, 5, 6}}, {4, 8, 3, false, true, 0, {4, 3, 2, 1}},
       {4, 8, 3, true, true, 0, {1, 2, 3, 4}},   {4, 8, 3, true, false, 0, {6, 5, 4, 3}},
       {8, 4, 2, false, false, 2, {0, 1, 2, 3}}, {8, 4, 2, true, false, 2, {3, 2, 1, 0}},
@@ -486,8 +527,8 @@ TEST(DrawImageLut, RowsLandOnTheSamePictureRows) {
     for (int y = 0; y < c.srcH; ++y)
       for (int x = 0; x < 16; ++x) src.Set(x, y, uint32_t(y * 16 + x));
     std::vector<uint8_t> dst(16 * size_t(c.dstH), kUntouched);
-    ASSERT_TRUE(DrawImageLut(lut.data(), c.y, 0, c.dstInv, 8, c.dstH, 16, dst.data(), c.srcInv, 8, c.srcH,
-                             16, src.bytes.data()));
+    ASSERT_TRUE(DrawImageLut(lut.data(), c.y, 0, c.dstInv, 8, c.dstH, 16, dst.data(), c.srcInv, 8,
+                             c.srcH, 16, src.bytes.data()));
     std::vector<uint8_t> want(dst.size(), kUntouched);
     for (int k = 0; k < 4; ++k)
       for (int x = 0; x < 16; ++x)
@@ -499,11 +540,14 @@ TEST(DrawImageLut, RowsLandOnTheSamePictureRows) {
 TEST(DrawImageLut, MasksSamplesAndRoundsTheWidth) {
   const std::vector<uint16_t> lut = TestLut(10);
   Frame src(7, 2, 10);
-  for (int x = 0; x < 7; ++x) src.Set(x, 0, 0x1400 | uint32_t(x)), src.Set(x, 1, uint32_t(1000 + x));
+  for (int x = 0; x < 7; ++x)
+    src.Set(x, 0, 0x1400 | uint32_t(x)), src.Set(x, 1, uint32_t(1000 + x));
   std::vector<uint8_t> bytes(14, kUntouched);
   std::vector<uint16_t> words(14, 0xEEEE);
-  ASSERT_TRUE(DrawImageLut(lut.data(), 0, 0, false, 8, 2, 7, bytes.data(), false, 10, 2, 7, src.bytes.data()));
-  ASSERT_TRUE(DrawImageLut(lut.data(), 0, 0, false, 10, 2, 7, words.data(), false, 10, 2, 7, src.bytes.data()));
+  ASSERT_TRUE(DrawImageLut(lut.data(), 0, 0, false, 8, 2, 7, bytes.data(), false, 10, 2, 7,
+                           src.bytes.data()));
+  ASSERT_TRUE(DrawImageLut(lut.data(), 0, 0, false, 10, 2, 7, words.data(), false, 10, 2, 7,
+                           src.bytes.data()));
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 7; ++x) {
       const uint16_t entry = lut[src.At(x, y) & 0x3FF];
@@ -513,16 +557,19 @@ TEST(DrawImageLut, MasksSamplesAndRoundsTheWidth) {
   const Frame narrow = PatternFrame(7, 2, 8);  // 8-bit rows round down to 4 samples
   std::vector<uint8_t> out(14, kUntouched);
   const std::vector<uint16_t> lut8 = TestLut(8);
-  ASSERT_TRUE(DrawImageLut(lut8.data(), 0, 0, false, 8, 2, 7, out.data(), false, 8, 2, 7, narrow.bytes.data()));
-  for (int x = 0; x < 7; ++x) EXPECT_EQ(out[x], x < 4 ? uint8_t(lut8[Pattern(x, 0)]) : kUntouched) << x;
+  ASSERT_TRUE(DrawImageLut(lut8.data(), 0, 0, false, 8, 2, 7, out.data(), false, 8, 2, 7,
+                           narrow.bytes.data()));
+  for (int x = 0; x < 7; ++x)
+    EXPECT_EQ(out[x], x < 4 ? uint8_t(lut8[Pattern(x, 0)]) : kUntouched) << x;
 }
 
 // ---- CalcHistogram --------------------------------------------------------------------------
 
 TEST(CalcHistogram, CountsMaskedSamplesIntoTwoToTheBitsCounters) {
-  const struct { uint32_t bits, sample, bin; } cases[] = {
-      {8, 200, 200},       {10, 0x0401, 1},  {10, 1023, 1023}, {12, 4101, 5},
-      {14, 0x4003, 3},     {15, 0x8001, 1},  {16, 0xFFFF, 0xFFFF}, {16, 40000, 40000}};
+  const struct {
+    uint32_t bits, sample, bin;
+  } cases[] = {{8, 200, 200},   {10, 0x0401, 1}, {10, 1023, 1023},     {12, 4101, 5},
+               {14, 0x4003, 3}, {15, 0x8001, 1}, {16, 0xFFFF, 0xFFFF}, {16, 40000, 40000}};
   for (auto [bits, sample, bin] : cases) {
     Frame f(16, 2, bits);
     f.Set(3, 1, sample);
@@ -555,10 +602,12 @@ TEST(CalcHistogramRect, CountsOnlyTheRectangle) {
   EXPECT_EQ(counters[9], 21u);
   EXPECT_EQ(counters[1], 0u);
   // A rectangle reaching outside the frame is not counted (the counters are still zeroed).
-  for (auto [h, w, top, left] : {std::array{3, 7, 6, 5}, {3, 28, 2, 5}, {1, 1, -1, 0}, {1, 1, 0, -1}, {0, 4, 0, 0}}) {
+  for (auto [h, w, top, left] :
+       {std::array{3, 7, 6, 5}, {3, 28, 2, 5}, {1, 1, -1, 0}, {1, 1, 0, -1}, {0, 4, 0, 0}}) {
     std::fill(counters.begin(), counters.end(), 7);
     CalcHistogramRect(counters.data(), h, w, top, left, 8, 8, 32, f.bytes.data());
-    EXPECT_EQ(std::count(counters.begin(), counters.end(), 0u), 256) << h << "x" << w << "@" << left << "," << top;
+    EXPECT_EQ(std::count(counters.begin(), counters.end(), 0u), 256)
+        << h << "x" << w << "@" << left << "," << top;
   }
 }
 

@@ -1,5 +1,7 @@
 // Gray bitmaps: the BMP image, palette bitmaps, fills, palette swaps, gray conversions and
 // grabs, and the platform bitmap's DIB behaviour underneath them.
+#include "vm_bitmap.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,8 +11,6 @@
 #include <array>
 #include <cstring>
 #include <vector>
-
-#include "vm_bitmap.h"
 
 namespace {
 
@@ -39,10 +39,12 @@ bool SameEntry(const VmPaletteEntry &a, const VmPaletteEntry &b) {
 TEST(InitBmpImage, WritesTheHeaderAndRampAndLeavesTheColourTable) {
   std::vector<uint8_t> image(kBmpImageBytes + 16, 0xCC);
   InitBmpImage(image.data());
-  const struct { size_t at, bytes; uint32_t value; } fields[] = {
-      {0, 2, 0x4D42}, {2, 4, 1334}, {6, 2, 0},  {8, 2, 0},  {10, 4, 1078}, {14, 4, 40},
-      {18, 4, 16},    {22, 4, 16},  {26, 2, 1}, {28, 2, 8}, {30, 4, 0},    {34, 4, 256},
-      {38, 4, 0},     {42, 4, 0},   {46, 4, 0}, {50, 4, 0}};
+  const struct {
+    size_t at, bytes;
+    uint32_t value;
+  } fields[] = {{0, 2, 0x4D42}, {2, 4, 1334}, {6, 2, 0},  {8, 2, 0},  {10, 4, 1078}, {14, 4, 40},
+                {18, 4, 16},    {22, 4, 16},  {26, 2, 1}, {28, 2, 8}, {30, 4, 0},    {34, 4, 256},
+                {38, 4, 0},     {42, 4, 0},   {46, 4, 0}, {50, 4, 0}};
   for (auto [at, bytes, value] : fields) EXPECT_EQ(Le(image, at, bytes), value) << "offset " << at;
   for (size_t i = 54; i < 1078; ++i) ASSERT_EQ(image[i], 0xCC) << i;
   for (size_t k = 0; k < 256; ++k) ASSERT_EQ(image[1078 + k], k);
@@ -73,16 +75,20 @@ TEST(CreatePaletteBitmap, TakesThePaletteEntryForEntry) {
 // ---- fills and palette swaps --------------------------------------------------------------
 
 TEST(FillBitmap, FillsEveryRowWithTheNearestIndex) {
-  const struct { int w, h; plat::TColor color; uint8_t index; } cases[] = {
-      {16, 16, RGBColor(90, 90, 90), 90},
-      {10, 5, RGBColor(10, 20, 30), 20},  // not in the palette: the nearest gray
-      {16, 1, RGBColor(255, 255, 255), 255},  // a single row needs no second row
-      {3, 2, RGBColor(255, 0, 0), 85}};
+  const struct {
+    int w, h;
+    plat::TColor color;
+    uint8_t index;
+  } cases[] = {{16, 16, RGBColor(90, 90, 90), 90},
+               {10, 5, RGBColor(10, 20, 30), 20},      // not in the palette: the nearest gray
+               {16, 1, RGBColor(255, 255, 255), 255},  // a single row needs no second row
+               {3, 2, RGBColor(255, 0, 0), 85}};
   for (auto [w, h, color, index] : cases) {
     std::unique_ptr<Bitmap> b = CreateGrayBitmap();
     b->SetSize(w, h);
     FillBitmap(*b, color);
-    for (int i = 0; i < h * b->RowPitch(); ++i) ASSERT_EQ(b->Pixels()[i], index) << w << "x" << h << " @" << i;
+    for (int i = 0; i < h * b->RowPitch(); ++i)
+      ASSERT_EQ(b->Pixels()[i], index) << w << "x" << h << " @" << i;
   }
   Bitmap rgb;
   rgb.SetSize(5, 3);
@@ -100,7 +106,8 @@ TEST(SetBitmapPalette, KeepsEveryIndexAndTheSize) {
   for (int i = 0; i < 4 * 12; ++i) b->Pixels()[i] = uint8_t(i * 5);
   const std::vector<uint8_t> before(b->Pixels(), b->Pixels() + 48);
   std::array<VmPaletteEntry, 256> inverted;
-  for (int i = 0; i < 256; ++i) inverted[i] = {uint8_t(255 - i), uint8_t(255 - i), uint8_t(255 - i), 0};
+  for (int i = 0; i < 256; ++i)
+    inverted[i] = {uint8_t(255 - i), uint8_t(255 - i), uint8_t(255 - i), 0};
   SetBitmapPalette(*b, inverted.data());
   EXPECT_EQ(b->Width(), 10);
   EXPECT_EQ(b->Height(), 4);
@@ -112,9 +119,12 @@ TEST(SetBitmapPalette, KeepsEveryIndexAndTheSize) {
 // ---- gray conversions ---------------------------------------------------------------------
 
 TEST(BitmapToGray, UsesTheBt601WeightsInMemoryOrder) {
-  const struct { plat::TColor color; uint8_t gray; } cases[] = {
-      {RGBColor(255, 0, 0), 76},   {RGBColor(0, 255, 0), 150}, {RGBColor(0, 0, 255), 29},
-      {RGBColor(255, 255, 255), 255}, {RGBColor(0, 0, 0), 0}, {RGBColor(100, 150, 200), 141}};
+  const struct {
+    plat::TColor color;
+    uint8_t gray;
+  } cases[] = {{RGBColor(255, 0, 0), 76}, {RGBColor(0, 255, 0), 150},
+               {RGBColor(0, 0, 255), 29}, {RGBColor(255, 255, 255), 255},
+               {RGBColor(0, 0, 0), 0},    {RGBColor(100, 150, 200), 141}};
   Bitmap b;
   b.SetSize(int32_t(std::size(cases)), 2);
   for (int x = 0; x < b.Width(); ++x) b.SetPixel(x, 1, cases[x].color);  // the bottom row

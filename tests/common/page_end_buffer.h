@@ -30,7 +30,9 @@ class PageEndBuffer {
   uint8_t *data() { return data_; }
   const uint8_t *data() const { return data_; }
   template <typename T>
-  T *as() { return reinterpret_cast<T *>(data_); }
+  T *as() {
+    return reinterpret_cast<T *>(data_);
+  }
   size_t size() const { return size_; }
   void fill(uint8_t value) { std::memset(data_, value, size_); }
 
