@@ -55,16 +55,6 @@ void Banked(uint32_t *hist, const T *src, size_t rows, size_t width, size_t stri
     BankedRows<true>(hist, src, rows, width, stride, mask, bins);
 }
 
-void RefCount8(uint32_t *hist, const uint8_t *src, size_t rows, size_t width, size_t stride,
-               uint32_t mask) {
-  RefCount(hist, src, rows, width, stride, mask);
-}
-
-void RefCount16(uint32_t *hist, const uint16_t *src, size_t rows, size_t width, size_t stride,
-                uint32_t mask) {
-  RefCount(hist, src, rows, width, stride, mask);
-}
-
 }  // namespace
 
 void RefCopy(uint8_t *dst, const uint8_t *src, size_t n) { std::memcpy(dst, src, n); }
@@ -106,5 +96,6 @@ void BankedCount16(uint32_t *hist, const uint16_t *src, size_t rows, size_t widt
   Banked(hist, src, rows, width, stride, mask);
 }
 
-const LutRowKernels kLutRowsReference = {RefCopy,       RefReduce, RefHalf8,  RefHalf16,
-                                         RefHalfReduce, RefSwap,   RefCount8, RefCount16};
+const LutRowKernels kLutRowsReference = {
+    RefCopy, RefReduce, RefHalf8, RefHalf16, RefHalfReduce, RefSwap, RefCount<uint8_t>,
+    RefCount<uint16_t>};
