@@ -133,7 +133,8 @@ void Bitmap::Reshape(int32_t width, int32_t height, PixelFormat format) {
   if (pitch * height > INT32_MAX) throw BitmapError("bitmap too large");
   if (width == Width() && height == Height() && format == Format()) return;
   std::vector<uint8_t> pixels(size_t(pitch * height), 0);
-  const int32_t rows = std::min(height, Height()), cols = std::min(width, Width());
+  const int32_t cols = std::min(width, Width());
+  const int32_t rows = cols > 0 ? std::min(height, Height()) : 0;
   PaletteMatcher match(rec_.Palette);
   for (int32_t y = 0; y < rows; ++y) {
     const uint8_t *from = ScanLine(y);
@@ -170,7 +171,7 @@ void Bitmap::LoadFromBmpImage(std::span<const uint8_t> image) {
   const BmpLayout l = ReadBmpLayout(image);
   const size_t pitch = size_t(DibRowPitch(l.width, l.bits));
   std::vector<uint8_t> pixels(pitch * size_t(l.height));
-  for (int32_t row = 0; row < l.height; ++row) {  // memory rows, bottom-up
+  for (int32_t row = 0; pitch > 0 && row < l.height; ++row) {  // memory rows, bottom-up
     const int32_t fileRow = l.topDown ? l.height - 1 - row : row;
     std::memcpy(pixels.data() + row * pitch, image.data() + l.pixelsAt + fileRow * pitch, pitch);
   }
@@ -187,6 +188,7 @@ QImage Bitmap::ToImage() const {
            : f == PixelFormat::pf24bit ? QImage::Format_BGR888
                                        : QImage::Format_RGB32;
   };
+  if (!Pixels()) return QImage();
   QImage image(Width(), Height(), formatOf(Format()));
   const size_t rowBytes = size_t(Width()) * (rec_.BitsPerPixel / 8);
   for (int32_t y = 0; y < Height(); ++y) {

@@ -368,7 +368,7 @@ TEST(FlipImage, SwapsRowsAndKeepsAnOddMiddleRow) {
       const Frame f = RandomFrame(w, h, bits, uint32_t(w + h));
       PageEndBuffer data(std::max<size_t>(f.bytes.size(), 2));
       uint8_t *rows = data.data() + data.size() - f.bytes.size();
-      std::memcpy(rows, f.bytes.data(), f.bytes.size());
+      if (!f.bytes.empty()) std::memcpy(rows, f.bytes.data(), f.bytes.size());
       FlipImage(bits, h, w, rows);
       const size_t pitch = w * f.SampleBytes();
       for (int y = 0; y < h; ++y)

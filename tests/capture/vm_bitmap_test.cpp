@@ -293,6 +293,10 @@ TEST(PlatBitmap, ImagesForDrawingAreTopDown) {
   copy.CopyFromImage(image, 16, 16);
   EXPECT_EQ(copy.Pixel(0, 0), RGBColor(240, 240, 240));
   EXPECT_EQ(copy.ToImage().pixel(15, 15), qRgb(15, 15, 15));
+  Bitmap empty;
+  empty.SetHeight(3);  // no pixels while the width is 0
+  EXPECT_TRUE(empty.ToImage().isNull());
+  empty.CopyFromImage(image, 16, 16);
   EXPECT_EQ(b->Handle()->Pixels, b->Pixels());
   EXPECT_EQ(b->Handle()->RowPitch, 16);
 }
