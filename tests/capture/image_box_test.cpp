@@ -122,7 +122,7 @@ TEST(TImageBox, GrowingAnAttachedBoxDetachesIt) {
   EXPECT_EQ(std::count(foreign.begin(), foreign.end(), 0x77), long(foreign.size())) << "untouched";
 }
 
-TEST(TImageBox, SetWidthWithTheCurrentWidthKeepsTheArea) {
+TEST(TImageBox, ANarrowerFrameRefitsTheArea) {
   TImageBox box;
   Shape(box, 64, 8, 8);
   box.SetArea({64, 8, 0, 0, 5, 1});
