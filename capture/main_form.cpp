@@ -96,7 +96,9 @@ TMain::TMain(int32_t ShowWizard) : ShowWizard(ShowWizard) {
   OnClose = [this](plat::Form *, plat::CloseAction &a) { FormClose(a); };
   OnCanResize = [this](plat::Form *, int &w, int &h, bool &) { FormCanResize(w, h); };
   SetMessageHandler(WM_DRAWFRAME, [this](plat::Message &m) { DrawFrame(m); });
+  OnResize = [this](plat::Form *) { FormResize(); };
   PlayerTimer->OnTimer = [this] { PlayerTimerTimer(); };
+  Timer->OnTimer = [this] { TimerTimer(); };
 }
 
 TMain::~TMain() {
@@ -131,6 +133,8 @@ void TMain::CreateToolBar() {
   connect(ButNext, &QToolButton::clicked, this, [this] { ButNextClick(); });
   connect(ButHist, &QToolButton::clicked, this, [this] { ButHistClick(ButHist); });
   connect(ButClose, &QToolButton::clicked, this, [this] { Close(); });
+  connect(ButDecZoom, &QToolButton::clicked, this, [this] { ButDecZoomClick(); });
+  connect(ButIncZoom, &QToolButton::clicked, this, [this] { ButIncZoomClick(); });
 }
 
 void TMain::CreateControls() {
@@ -156,6 +160,12 @@ void TMain::CreateControls() {
   for (QWidget *w : {static_cast<QWidget *>(ScrollBarX), static_cast<QWidget *>(ScrollBarY),
                      static_cast<QWidget *>(ButCentre)})
     w->hide();
+  connect(ScrollBarX, &QScrollBar::valueChanged, this, [this] { ScrollBarXChange(); });
+  connect(ScrollBarY, &QScrollBar::valueChanged, this, [this] { ScrollBarYChange(); });
+  connect(ButCentre, &QToolButton::clicked, this, [this] { ButCentreClick(); });
+  connect(PmShowStrobe, &QAction::triggered, this, [this] { MmShowWindowClick(); });
+  Paint->OnMouseMove = [this](plat::ShiftState s, int x, int y) { PaintMouseMove(s, x, y); };
+  Paint->OnMouseDown = [this](Qt::MouseButton b, plat::ShiftState s, int x, int y) { PaintMouseDown(b, s, x, y); };
   StatusBar1 = new plat::StatusBar("StatusBar1", kStatusPanelWidths, this);
   StatusBar1->setGeometry(0, height() - plat::StatusBar::kHeight, width(), plat::StatusBar::kHeight);
   Timer = new plat::Timer("Timer", this);
@@ -181,24 +191,6 @@ void TMain::FormClose(plat::CloseAction &Action) {
 void TMain::EnableDeviceControl(bool Enable) {
   for (plat::ToolButton *b : {ButPlay, ButPause, ButNext, ButSetup, ButRecSetup}) b->setEnabled(Enable);
   plat::ProcessMessages();
-}
-
-void TMain::SetZoom() {
-  ZoomIndexX = ZoomIndexY = ZoomLevel;
-  ZoomX = ZoomTable[ZoomIndexX];
-  ZoomY = ZoomTable[ZoomIndexY];
-  StZoom->setText(ZoomX < 0.99 ? QString::asprintf("%4.1f%%", ZoomX * 100)
-                               : QString::asprintf("%d%%", static_cast<int>(std::nearbyint(ZoomX * 100))));
-}
-
-void TMain::MmZoomClick() {
-  MainConfig.ZoomFlag = 0;
-  ZoomLevel = 3;
-  SetZoom();
-  ButDecZoom->setEnabled(ZoomLevel != 0);
-  ButIncZoom->setEnabled(ZoomLevel != 6);
-  MainConfig.ZoomIndex = 3;
-  ZoomChanged = true;
 }
 
 void TMain::ButHistClick(QObject *Sender) {

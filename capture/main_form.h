@@ -4,7 +4,8 @@
 //   main_form.cpp          controls, window registry, hide notifications, buttons
 //   main_form_startup.cpp  start-up and shutdown with the settings files
 //   main_form_capture.cpp  device opening and closing, view modes, the frame callback
-//   main_form_draw.cpp     the frame message
+//   main_form_draw.cpp     the frame message, status line, frame rate and DSP bank loading
+//   main_form_view.cpp     layout, zoom, pan, coordinate conversions and mouse selection
 #pragma once
 
 #include <array>
@@ -12,6 +13,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <QImage>
+#include <QPoint>
 
 #include "main_config.h"
 #include "vidmora_api.h"
@@ -83,6 +87,10 @@ bool ClampFormPosition(int32_t &Left, int32_t &Top);
 // clipboard; false when nothing could be grabbed.
 bool CopyWindowToClipboard(plat::Form *Window);
 
+// Requests of the device settings window about the DSP bank: 0 clear it, 1 load it from
+// the picture, 4 clear the strobe's bank; other codes do nothing.
+void DspBankAction(int32_t Code);
+
 // The device's frame callback: hands each frame to the main window.
 void VM_CALL FrameReady(int32_t InputStatus, int32_t Reserved, uint8_t *Continue);
 
@@ -113,6 +121,9 @@ class TMain : public plat::Form {
   // The frame message, and the redraw timer of still frames and pictures.
   void DrawFrame(plat::Message &Msg);
   void PlayerTimerTimer();
+  void TimerTimer();
+  void VideoStatus(uint32_t Code);
+  void DspOperandStep();
 
   // Hide notifications of windows 1 to 4.
   void DeviceSetupHide();
@@ -126,6 +137,23 @@ class TMain : public plat::Form {
   void ButHistClick(QObject *Sender);
   void MmZoomClick();
   void SetZoom();
+
+  // Layout, zoom, pan and the conversions between paint-box and frame coordinates.
+  void FormResize();
+  void ResizeForm(int32_t FrameWidth, int32_t FrameHeight);
+  void ButDecZoomClick();
+  void ButIncZoomClick();
+  void ScrollBarXChange();
+  void ScrollBarYChange();
+  void ButCentreClick();
+  int32_t OfsLeft(int32_t X) const;
+  int32_t OfsTop(int32_t Y) const;
+  QPoint FrameToPaint(QPoint P) const;
+  QRect WindowItemToRect(const TWindowItem &Item) const;  // right and bottom exclusive
+  void DrawRect(int32_t Index, bool Force);
+  void PaintMouseMove(plat::ShiftState Shift, int X, int Y);
+  void PaintMouseDown(Qt::MouseButton Button, plat::ShiftState Shift, int X, int Y);
+  void MmShowWindowClick();
   void RegisterForm(plat::Form *Window);
   void OnFormActivate(plat::Form *Sender);
   void OnFormKeyDown(plat::Form *Sender, int &Key, plat::ShiftState Shift);
@@ -179,7 +207,6 @@ class TMain : public plat::Form {
   int32_t ShowWizard;
 
   // Zoom, layout and selection.
-  static constexpr double ZoomTable[7] = {0.125, 0.25, 0.5, 1, 2, 4, 8};
   uint8_t ZoomLevel = 3, ZoomIndexX = 3, ZoomIndexY = 3;
   double ZoomX = 1, ZoomY = 1;
   bool ZoomChanged = false;
@@ -187,6 +214,12 @@ class TMain : public plat::Form {
   uint8_t LayoutState = 0;  // 0 creating, 1 ready, 2 laying out, 3 destroying
   uint8_t SelectState = 0;  // 1 not ready, 5 idle, 6 first corner set, 7 both set
   uint8_t SelectItem = 0;
+  QPoint SelectCorner1, SelectCorner2;
+  int32_t FrameOffsetX = 0, FrameOffsetY = 0, PaintOffsetX = 0, PaintOffsetY = 0;
+  int32_t MouseFrameX = 0, MouseFrameY = 0;
+  int32_t LastFrameWidth = 0, LastFrameHeight = 0, LastPaintWidth = 0, LastPaintHeight = 0;
+  // The display bitmap as put on the paint box; remade only when the bitmap's size changes.
+  QImage DisplayImage;
 
   // Window registry: each window with the handlers it had before.
   struct TRegisteredForm {

@@ -1,15 +1,38 @@
 // The frame message of the main window: the host's draw callback, the stored window items
-// applied with the first frame, and the frame put on the paint box while the window is
-// shown; and the 40 ms redraw of a still frame or picture.
+// applied with the first frame, the feeds of the other windows, the frame drawn with the
+// current zoom and pan, the status texts, the mouse selection and the strobe kept in step
+// with the device; the frame-rate and redraw timers and the loading of the DSP bank.
+#include <QFontMetrics>
 #include <QPainter>
+#include <cstring>
 
+#include "device_setup_form.h"
+#include "histogram_form.h"
 #include "image_box.h"
 #include "main_form.h"
+#include "main_view_status.h"
 #include "vm_controls.h"
+#include "vm_strings.h"
+#include "zy_proxy.h"
+
+namespace {
+
+// Rule R: the device's strobe window in frame coordinates, with `color` and `visible`.
+TWindowItem ReadDeviceStrobe(zyproxy::TZy5nnDevice &d, const TWindowItem &keep) {
+  TWindowItem item = keep;
+  item.Width = d.WidthStb();
+  item.Height = d.HeightStb();
+  item.Left = d.LeftStb() - d.Left();
+  item.Top = d.InverseOrderLines() ? d.Height() - d.TopStb() - d.HeightStb() - d.Top() : d.TopStb() - d.Top();
+  return item;
+}
+
+}  // namespace
 
 void TMain::DrawFrame(plat::Message &Msg) {
   if (!FrameBox) return;
   const int32_t status = static_cast<int32_t>(Msg.WParam);
+  const int32_t source = static_cast<int32_t>(Msg.LParam);
   if (DrawCallback) {
     int32_t keep = 0;  // not read afterwards
     DrawCallback(FrameBox->Buffer(), FrameBox->Width(), FrameBox->Height(),
@@ -21,11 +44,89 @@ void TMain::DrawFrame(plat::Message &Msg) {
     for (int i = 0; i < 3; ++i) WinBox->SetWindow(i + 1, MainConfig.WindowItems[i]);
     WinBox->SetRestored(true);
   }
+  // The histogram is computed over the window's chosen area.
+  if (HistogramShown && Histogram) FrameBox->SetArea(WinBox->GetWindow(Histogram->GetAreaIndex() & 3));
+  if (DeviceProxy && ViewMode == ViewLive) {
+    int32_t lo = 0, hi = 0;
+    DeviceProxy->GetMinMax(&lo, &hi);
+    if (DspStep & 7) DspOperandStep();
+  }
   if (!MainShown) return;
-  FrameBox->DrawTo(0, 0, *DisplayBitmap);
+
+  ResizeForm(FrameBox->Width(), FrameBox->Height());
+  FrameBox->DrawTo(OfsLeft(0), OfsTop(0), *DisplayBitmap);
   ++FramesDrawn;
-  QPainter(&Paint->Canvas()).drawImage(0, 0, DisplayBitmap->ToImage());
+  const int32_t rows = std::min(DisplayImage.height(), DisplayBitmap->Height());
+  const size_t rowBytes = size_t(std::min(DisplayImage.width(), DisplayBitmap->Width()));
+  for (int32_t y = 0; y < rows; ++y) std::memcpy(DisplayImage.scanLine(y), DisplayBitmap->ScanLine(y), rowBytes);
+  {
+    QPainter p(&Paint->Canvas());
+    if (ZoomIndexX == 3 && ZoomIndexY == 3)
+      p.drawImage(0, 0, DisplayImage);
+    else
+      p.drawImage(QRect(0, 0, Paint->width(), Paint->height()), DisplayImage);
+
+    int32_t s = 0;
+    if (status == 0 && ViewMode == ViewLive && DeviceProxy && DeviceProxy->AccumMode()) s = 3;
+    if (status == 1 || status == 2) {
+      p.setFont(Paint->font());
+      p.drawText(4, 16 + QFontMetrics(Paint->font()).ascent(), LoadStr(status == 1 ? SNoVideoSignal : STimeout));
+    }
+    if (status != 0) s = status;
+    VideoStatus(static_cast<uint32_t>(s + source * 256));
+
+    StatusBar1->SetPanelText(2, " " + LoadStr(SAmplitude) + "=" +
+                                    QString::number(FrameBox->GetPixel(MouseFrameX, MouseFrameY)));
+    if (SelectState == 6) {
+      p.setPen(QPen(Qt::red, 1, Qt::DotLine));
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(QRect(FrameToPaint(SelectCorner1), FrameToPaint(SelectCorner2)).normalized());
+    }
+  }
+  if (SelectState == 7) {
+    WinBox->SetWindowPoints(SelectItem, SelectCorner1, SelectCorner2);
+    if (DeviceSetup) DeviceSetup->WinChanged = SelectItem == 1;
+    SelectState = 5;
+  }
+  if (DeviceProxy && DeviceSetup) {
+    zyproxy::TZy5nnDevice &d = *DeviceProxy;
+    if (DeviceSetup->WinChanged) {
+      DeviceSetup->WinChanged = false;
+      if (DeviceSetup->StatArea == 0 && StrobeStatistics) {
+        d.SetLeftStb(d.Left());
+        d.SetTopStb(d.Top());
+        d.SetWidthStb(d.Width());
+        d.SetHeightStb(d.Height());
+      }
+      if (DeviceSetup->StatArea == 1 || DeviceSetup->StatArea == -1) {
+        const TWindowItem item = WinBox->GetWindow(1);
+        d.SetWidthStb(item.Width);
+        d.SetHeightStb(item.Height);
+        d.SetLeftStb(d.Left() + item.Left);
+        d.SetTopStb(d.InverseOrderLines() ? d.Height() - d.HeightStb() - d.Top() - item.Top : d.Top() + item.Top);
+        TWindowItem back = ReadDeviceStrobe(d, item);
+        back.Color = WinBox->GetWindowColor(1);
+        WinBox->SetWindow(1, back);
+      }
+    } else if (DeviceSetup->StatArea == -1) {
+      const TWindowItem item = ReadDeviceStrobe(d, WinBox->GetWindow(1));
+      if (!WinBox->SameWindow(1, item)) WinBox->SetWindow(1, item);
+    }
+  }
+  DrawRect(1, MainConfig.ShowStrobe != 0);
   Paint->Invalidate();
+}
+
+void TMain::VideoStatus(uint32_t Code) {
+  if (static_cast<int32_t>(Code) == LastStatusCode) return;
+  LastStatusCode = static_cast<int32_t>(Code);
+  StatusBar1->SetPanelText(4, " " + mainview::VideoStatusText(Code));
+}
+
+void TMain::TimerTimer() {
+  if (!MainShown) return;
+  StatusBar1->SetPanelText(3, mainview::FrameRateText(FramesDrawn));
+  FramesDrawn = 0;
 }
 
 void TMain::PlayerTimerTimer() {
@@ -37,5 +138,41 @@ void TMain::PlayerTimerTimer() {
   if (ViewMode == ViewPicture) {
     plat::Message m{WM_DRAWFRAME, 0, SourcePicture, 0};
     DrawFrame(m);
+  }
+}
+
+void TMain::DspOperandStep() {
+  if (++DspStep < 4 || !DeviceProxy) return;
+  DeviceProxy->SetDspOperation(SavedDspOperation);
+  DeviceProxy->WriteDspOperand(FrameBox->Buffer(), static_cast<int32_t>(FrameBox->Bits()),
+                               FrameBox->Inverse() ? 1 : 0, 0);
+  DspStep = 0;
+}
+
+void DspBankAction(int32_t Code) {
+  if (!Main || !Main->DeviceProxy) return;
+  zyproxy::TZy5nnDevice &d = *Main->DeviceProxy;
+  switch (Code) {
+    case 0:
+      d.ClearDspOperand();
+      break;
+    case 1:
+      if (d.CaptureMode() == 8) {
+        // The picture as it is shown, cut or extended to the device's frame.
+        plat::Bitmap copy;
+        copy.Assign(*Main->DisplayBitmap);
+        copy.SetSize(d.Width(), d.Height());
+        d.WriteDspOperand(copy.Pixels(), 8, 1, 0);
+      } else {
+        Main->SavedDspOperation = d.DspOperation();
+        d.SetDspOperation(0);  // the next frames come unprocessed
+        Main->DspStep = 1;
+      }
+      break;
+    case 4:
+      d.ClearDspOperandStb();
+      break;
+    default:
+      break;
   }
 }

@@ -119,6 +119,7 @@ void TMain::CreateChildWindows() {
   StorageDialog = plat::CreateForm<TStorageDialog>(this);
   DeviceSetup = plat::CreateForm<TDeviceSetup>(this);
   EditSignal = plat::CreateForm<TEditSignal>(DeviceSetup);
+  DeviceSetup->OnNotify = &DspBankAction;
 }
 
 // Every library window but the about box copies itself to the clipboard on Ctrl+W.

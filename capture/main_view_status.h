@@ -1,0 +1,15 @@
+// Texts of the main window's status bar: the capture status of a status code
+// (source shl 8 + input status) and the frame rate.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace mainview {
+
+// The panel text without its leading blank; empty for codes without a text.
+QString VideoStatusText(uint32_t Code);
+// " fв= 25.5 Гц" for 28 frames counted over 1.1 s.
+QString FrameRateText(uint32_t FramesDrawn);
+
+}  // namespace mainview

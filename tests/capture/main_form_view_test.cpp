@@ -1,0 +1,396 @@
+// The main window's view: rounding, zoom captions, conversions and layout as pure
+// arithmetic; then the window itself with the real Zy310vx.so: the layout of a drawn
+// frame, zoom steps, panning, the mouse selection of the strobe, the strobe kept in step
+// with the device, the status line and the DSP bank loading.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QAction>
+
+#include "device_setup_form.h"
+#include "image_box.h"
+#include "main_form.h"
+#include "main_view.h"
+#include "main_view_status.h"
+#include "recording_dialogs.h"
+#include "test_files.h"
+#include "vm_cfg.h"
+#include "vm_controls.h"
+#include "wait_for.h"
+#include "zy_proxy.h"
+
+namespace {
+
+using namespace mainview;
+
+TEST(MainView, RoundsHalvesToEven) {
+  const struct {
+    double x;
+    int32_t even, nonNegative;
+  } rows[] = {{0.5, 0, 0}, {1.5, 2, 2}, {2.5, 2, 2}, {-0.5, 0, 0}, {-1.5, -2, 0}, {2.4999, 2, 2}, {7.0, 7, 7}};
+  for (const auto &r : rows) {
+    EXPECT_EQ(RoundEven(r.x), r.even) << r.x;
+    EXPECT_EQ(RoundNonNegative(r.x), r.nonNegative) << r.x;
+  }
+}
+
+TEST(MainView, ZoomCaptionsOfTheTable) {
+  const char *captions[] = {"12.5%", "25.0%", "50.0%", "100%", "200%", "400%", "800%"};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(ZoomCaption(kZoomTable[i]), captions[i]) << i;
+}
+
+TEST(MainView, OffsetsMoveInWholeColumnsAndLineStepsAtAnyZoom) {
+  for (double zoom : kZoomTable)
+    for (int32_t pos = 0; pos < 2000; pos += 7) {
+      const int32_t x = FrameOffsetX(pos, zoom), y = FrameOffsetY(pos, zoom);
+      EXPECT_EQ(x % 8, 0);
+      EXPECT_EQ(y % 2, 0);
+      EXPECT_LE(x * zoom, pos);
+      EXPECT_GT((x + 8) * zoom, pos) << "the largest multiple of 8 not past the position";
+    }
+  EXPECT_EQ(FrameOffsetX(1000, 8), 120);  // 125 frame columns, cut to 120
+  EXPECT_EQ(FrameOffsetY(1000, 8), 124);
+}
+
+TEST(MainView, ItemRectanglesCoverTheItemsPixels) {
+  const TWindowItem item{100, 50, 10, 20, 0, 1};
+  const struct {
+    double zoom;
+    int32_t ox, oy;
+    TPaintRect want;
+  } rows[] = {{1, 0, 0, {10, 20, 110, 70}},
+              {2, 16, 8, {4, 32, 4 + 1 + 198 + 1, 32 + 1 + 98 + 1}},
+              {0.5, 0, 0, {5, 10, 5 + 1 + 50, 10 + 1 + 24}},  // Round(49.5) = 50, Round(24.5) = 24
+              {8, 0, 0, {80, 160, 80 + 1 + 792 + 7, 160 + 1 + 392 + 7}}};
+  for (const auto &r : rows) {
+    const TPaintRect got = ItemToRect(item, r.zoom, r.zoom, r.ox, r.oy);
+    EXPECT_EQ(got.Left, r.want.Left) << r.zoom;
+    EXPECT_EQ(got.Top, r.want.Top) << r.zoom;
+    EXPECT_EQ(got.Right, r.want.Right) << r.zoom;
+    EXPECT_EQ(got.Bottom, r.want.Bottom) << r.zoom;
+  }
+}
+
+TLayoutInput Window(int32_t w, int32_t h, double zoom) {
+  return {w, h, 0, 0, 38, 4, 15, 15, 19, 768, 576, zoom, zoom};
+}
+
+TEST(MainView, AFittingFrameGetsAPaintBoxOfItsSizeAndNoBars) {
+  const TLayout l = ComputeLayout(Window(1000, 800, 1));
+  EXPECT_EQ(l.PaintWidth, 768);
+  EXPECT_EQ(l.PaintHeight, 576);
+  EXPECT_FALSE(l.NeedX);
+  EXPECT_FALSE(l.NeedY);
+  EXPECT_EQ(l.MaxX, 0);
+  EXPECT_EQ(l.MaxY, 0);
+}
+
+TEST(MainView, LayoutCasesOfOneBothAndNoBars) {
+  const struct {
+    int32_t w, h;
+    double zoom;
+    bool needX, needY;
+    int32_t pw, ph, gx, gy;
+  } rows[] = {
+      // 800 %: granules 64 x 16; width (600 - 4 - 8 - 15) div 64 = 8, height (500 - 38 - 15 - 15 - 19) div 16 = 25
+      {600, 500, 8, true, true, 512, 400, 64, 16},
+      // wide enough but too low: only the vertical bar; (1000 - 4 - 8 - 15) rounds to 968 >= 768
+      {1000, 400, 1, false, true, 768, 332, 8, 2},
+      // narrow but high: only the horizontal bar; (700 - 8) div 8 * 8 = 688
+      {700, 800, 1, true, false, 688, 576, 8, 2},
+      // 12.5 %: 96 x 72 fits a small window; granules never below 1
+      {200, 250, 0.125, false, false, 96, 72, 1, 1},
+  };
+  for (const auto &r : rows) {
+    const TLayout l = ComputeLayout(Window(r.w, r.h, r.zoom));
+    EXPECT_EQ(l.NeedX, r.needX) << r.w << "x" << r.h;
+    EXPECT_EQ(l.NeedY, r.needY) << r.w << "x" << r.h;
+    EXPECT_EQ(l.PaintWidth, r.pw) << r.w << "x" << r.h;
+    EXPECT_EQ(l.PaintHeight, r.ph) << r.w << "x" << r.h;
+    EXPECT_EQ(l.GranuleX, r.gx);
+    EXPECT_EQ(l.GranuleY, r.gy);
+    EXPECT_EQ(l.MaxX, r.needX ? RoundEven(768 * r.zoom) - r.pw : 0);
+    EXPECT_EQ(l.MaxY, r.needY ? RoundEven(576 * r.zoom) - r.ph : 0);
+  }
+}
+
+TEST(MainView, ATinyWindowGetsNoNegativeSizes) {
+  const TLayout l = ComputeLayout(Window(10, 10, 8));
+  EXPECT_GE(l.PaintWidth, 0);
+  EXPECT_GE(l.PaintHeight, 0);
+  EXPECT_TRUE(l.NeedX && l.NeedY);
+}
+
+TEST(MainViewStatus, TextsOfEveryStatusCode) {
+  const QString cap = " Видеозахват";
+  const struct {
+    uint32_t code;
+    QString text;
+  } rows[] = {{0, cap + ".. ОК"},
+              {1, cap + ",   Нет видеосигнала !"},
+              {2, cap + ",   Таймаут !"},
+              {3, cap + ",  Режим накопления"},
+              {4, ""},
+              {255, ""},
+              {256 + 0, " Видеозахват, Cтоп-кадр"},
+              {256 + 7, " Видеозахват, Cтоп-кадр"},
+              {512, " Вывод текущего кадра на ВКУ"},
+              {768 + 1, " Ввод из файла"},
+              {1024, " Ввод из файла, вывод на ВКУ"},
+              {1280, ""},
+              {0xFFFFFFFFu, ""}};
+  for (const auto &r : rows) EXPECT_EQ(VideoStatusText(r.code), r.text) << r.code;
+}
+
+TEST(MainViewStatus, FrameRateOverElevenTenthsOfASecond) {
+  EXPECT_EQ(FrameRateText(28), " fв= 25.5 Гц");
+  EXPECT_EQ(FrameRateText(25), " fв= 22.7 Гц");
+  EXPECT_EQ(FrameRateText(0), " fв=  0.0 Гц");
+}
+
+const char kZyDevice[] = "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n";
+
+// The main window started with the simulated device, settings in a temporary folder.
+class MainViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetModulePath(dir_.file("Vidmora.so"));
+    MainConfig = TMainConfig{};
+    CfgStore() = TCfgStore();
+    WriteFileBytes(dir_.file("Vidmora.ini"), kZyDevice);
+    m = plat::CreateForm<TMain>(0);
+    ASSERT_NE(m->DeviceProxy, nullptr);
+  }
+  void TearDown() override {
+    if (Main) {
+      Main->CloseMode = 2;
+      Main->Close();
+      plat::FreeForm(Main);
+    }
+    SetModulePath("");
+  }
+  // Shows the window at `w` x `h` and waits for `frames` more drawn frames.
+  void ShowAt(int w, int h) {
+    m->resize(w, h);
+    m->show();
+    ASSERT_TRUE(WaitFor([&] { return m->FramesDrawn >= 2; }));
+  }
+  void NextFrames(uint32_t n = 2) {
+    m->FramesDrawn = 0;
+    ASSERT_TRUE(WaitFor([&] { return m->FramesDrawn >= n; }));
+  }
+  // Draws one live frame now, outside the event loop.
+  void DrawLive(int32_t status = 0) {
+    plat::Message msg{WM_DRAWFRAME, status, SourceLive, 0};
+    m->DrawFrame(msg);
+  }
+
+  TempDir dir_;
+  RecordingDialogs dialogs_;
+  TMain *m = nullptr;
+};
+
+TEST_F(MainViewTest, AFullFrameAt100PercentFitsWithoutScrollBars) {
+  ShowAt(1000, 800);
+  EXPECT_EQ(m->Paint->width(), 768);
+  EXPECT_EQ(m->Paint->height(), 576);
+  EXPECT_FALSE(m->ScrollBarX->isVisible());
+  EXPECT_FALSE(m->ScrollBarY->isVisible());
+  EXPECT_FALSE(m->ButCentre->isVisible());
+  EXPECT_EQ(m->DisplayBitmap->Width(), 768);
+  EXPECT_EQ(m->DisplayBitmap->Height(), 576);
+}
+
+TEST_F(MainViewTest, ZoomStepsStopAtTheEndsOfTheTable) {
+  const char *captions[] = {"12.5%", "25.0%", "50.0%", "100%", "200%", "400%", "800%"};
+  for (int i = 0; i < 4; ++i) m->ButDecZoom->click();
+  EXPECT_EQ(m->ZoomLevel, 0);
+  EXPECT_EQ(m->StZoom->text(), captions[0]);
+  EXPECT_FALSE(m->ButDecZoom->isEnabled());
+  EXPECT_TRUE(m->ButIncZoom->isEnabled());
+  for (int i = 1; i <= 6; ++i) {
+    m->ButIncZoom->click();
+    EXPECT_EQ(m->StZoom->text(), captions[i]);
+    EXPECT_TRUE(m->ButDecZoom->isEnabled());
+  }
+  m->ButIncZoomClick();
+  EXPECT_EQ(m->ZoomLevel, 6);
+  EXPECT_FALSE(m->ButIncZoom->isEnabled());
+  EXPECT_TRUE(m->ZoomChanged);
+}
+
+TEST_F(MainViewTest, At800PercentBothBarsPanInGranulesAndCentre) {
+  ShowAt(600, 500);
+  for (int i = 0; i < 3; ++i) m->ButIncZoom->click();
+  NextFrames();
+  EXPECT_EQ(m->Paint->width() % 64, 0);
+  EXPECT_EQ(m->Paint->height() % 16, 0);
+  ASSERT_TRUE(m->ScrollBarX->isVisible() && m->ScrollBarY->isVisible());
+  EXPECT_TRUE(m->ButCentre->isVisible());
+  EXPECT_EQ(m->ButCentre->pos(), QPoint(m->ScrollBarY->x(), m->ScrollBarX->y()));
+  EXPECT_EQ(m->ScrollBarX->maximum(), 768 * 8 - m->Paint->width());
+  EXPECT_EQ(m->DisplayBitmap->Width(), m->Paint->width() / 8);
+  for (int pos : {1, 63, 64, 65, 100, 1000, m->ScrollBarX->maximum()}) {
+    m->ScrollBarX->setValue(pos);
+    m->ScrollBarY->setValue(pos);
+    const int y = m->ScrollBarY->value();  // limited to the bar's maximum
+    EXPECT_EQ(m->FrameOffsetX, pos / 8 / 8 * 8) << pos;
+    EXPECT_EQ(m->FrameOffsetY, y / 8 / 2 * 2) << pos;
+    EXPECT_EQ(m->OfsLeft(0), m->FrameOffsetX);
+    EXPECT_EQ(m->PaintOffsetX, m->FrameOffsetX * 8);
+  }
+  m->ButCentre->click();
+  EXPECT_EQ(m->ScrollBarX->value(), m->ScrollBarX->maximum() / 2);
+  EXPECT_EQ(m->ScrollBarY->value(), m->ScrollBarY->maximum() / 2);
+  EXPECT_EQ(m->FrameOffsetX, FrameOffsetX(m->ScrollBarX->maximum() / 2, 8));
+
+  m->resize(2000, 500);  // wide enough: only the vertical bar stays, and no centre button
+  m->ButDecZoom->click();
+  m->ButDecZoom->click();  // 200 %: 1536 columns fit
+  NextFrames();
+  EXPECT_FALSE(m->ScrollBarX->isVisible());
+  EXPECT_TRUE(m->ScrollBarY->isVisible());
+  EXPECT_FALSE(m->ButCentre->isVisible());
+}
+
+TEST_F(MainViewTest, MouseCoordinatesAtZoom2WithOffsets) {
+  ShowAt(549, 445);
+  m->ButIncZoom->click();
+  NextFrames();
+  m->ScrollBarX->setValue(32);
+  m->ScrollBarY->setValue(8);
+  ASSERT_EQ(m->FrameOffsetX, 16);
+  ASSERT_EQ(m->FrameOffsetY, 4);
+  for (QPoint p : {QPoint(0, 0), QPoint(7, 9), QPoint(101, 33)}) {
+    m->PaintMouseMove(0, p.x(), p.y());
+    EXPECT_EQ(m->StatusBar1->PanelText(0), " X=" + QString::number(16 + p.x() / 2));
+    EXPECT_EQ(m->StatusBar1->PanelText(1), " Y=" + QString::number(4 + p.y() / 2));
+  }
+  EXPECT_EQ(m->FrameToPaint({16 + 50, 4 + 16}), QPoint(100, 32));
+}
+
+TEST_F(MainViewTest, TwoDistinctClicksSetTheStrobeOnTheNextFrame) {
+  ShowAt(1000, 800);
+  ASSERT_EQ(m->SelectState, 5);
+  m->PaintMouseDown(Qt::RightButton, 0, 5, 5);
+  EXPECT_EQ(m->SelectState, 5) << "only the left button counts";
+  m->PaintMouseDown(Qt::LeftButton, 0, 30, 40);
+  EXPECT_EQ(m->SelectState, 6);
+  m->PaintMouseDown(Qt::LeftButton, 0, 30, 40);
+  EXPECT_EQ(m->SelectState, 6) << "the same point";
+  m->PaintMouseDown(Qt::LeftButton, 0, 30, 90);
+  EXPECT_EQ(m->SelectState, 6) << "same column";
+  m->PaintMouseMove(0, 50, 60);
+  EXPECT_EQ(m->SelectCorner2, QPoint(50, 60)) << "the second corner follows the mouse";
+  DrawLive();
+  EXPECT_EQ(m->SelectState, 6);
+  m->PaintMouseDown(Qt::LeftButton, 0, 129, 89);
+  EXPECT_EQ(m->SelectState, 7);
+  DrawLive();
+  EXPECT_EQ(m->SelectState, 5);
+  const TWindowItem s = m->WinBox->GetWindow(1);
+  EXPECT_EQ(s.Left, 30);
+  EXPECT_EQ(s.Top, 40);
+  EXPECT_EQ(s.Width, 100);
+  EXPECT_EQ(s.Height, 50);
+}
+
+TEST_F(MainViewTest, SelectedStrobeGoesToTheDeviceAndBack) {
+  ShowAt(1000, 800);
+  zyproxy::TZy5nnDevice &d = *m->DeviceProxy;
+  d.SetWidth(752);  // room for the window to move
+  d.SetHeight(560);
+  d.SetLeft(8);
+  d.SetTop(4);
+  ASSERT_EQ(d.Left(), 8);
+  ASSERT_EQ(d.Top(), 4);
+  ASSERT_FALSE(d.InverseOrderLines());
+  m->DeviceSetup->StatArea = 1;
+  m->PaintMouseDown(Qt::LeftButton, 0, 10, 20);
+  m->PaintMouseDown(Qt::LeftButton, 0, 109, 69);
+  DrawLive();
+  EXPECT_FALSE(m->DeviceSetup->WinChanged) << "read and cleared by the same frame";
+  EXPECT_EQ(d.LeftStb(), 18);
+  EXPECT_EQ(d.TopStb(), 24);
+  EXPECT_EQ(d.WidthStb(), 96) << "the device keeps strobe widths in steps of 16";
+  EXPECT_EQ(d.HeightStb(), 50);
+  const TWindowItem s = m->WinBox->GetWindow(1);
+  EXPECT_EQ(s.Left, 10);
+  EXPECT_EQ(s.Top, 20);
+  EXPECT_EQ(s.Width, 96) << "the rectangle reads back what the device kept";
+  EXPECT_EQ(s.Height, 50);
+}
+
+TEST_F(MainViewTest, StatusIsWrittenOnlyWhenItsCodeChanges) {
+  ShowAt(1000, 800);
+  EXPECT_EQ(m->StatusBar1->PanelText(4), "  Видеозахват.. ОК");
+  m->StatusBar1->SetPanelText(4, "marker");
+  DrawLive();
+  EXPECT_EQ(m->StatusBar1->PanelText(4), "marker") << "same code, not rewritten";
+  DrawLive(1);
+  EXPECT_EQ(m->StatusBar1->PanelText(4), "  Видеозахват,   Нет видеосигнала !");
+  m->VideoStatus(SourceStill * 256);
+  EXPECT_EQ(m->StatusBar1->PanelText(4), "  Видеозахват, Cтоп-кадр");
+  m->VideoStatus(SourcePicture * 256);
+  EXPECT_EQ(m->StatusBar1->PanelText(4), "  Ввод из файла");
+  EXPECT_TRUE(m->StatusBar1->PanelText(2).startsWith(" Ампл.="));
+}
+
+TEST_F(MainViewTest, FrameRateShowsAndRestartsTheCount) {
+  m->TimerTimer();
+  EXPECT_EQ(m->StatusBar1->PanelText(3), "") << "hidden: nothing written";
+  ShowAt(1000, 800);
+  m->Timer->SetEnabled(false);
+  m->FramesDrawn = 28;
+  m->TimerTimer();
+  EXPECT_EQ(m->StatusBar1->PanelText(3), " fв= 25.5 Гц");
+  EXPECT_EQ(m->FramesDrawn, 0u);
+}
+
+// The simulated device accepts only DSP operation 0, so the saved operation is set here
+// to show which value is given back.
+TEST_F(MainViewTest, DspBankLoadsOnTheThirdLiveFrameWithTheOperationRestored) {
+  ShowAt(1000, 800);
+  zyproxy::TZy5nnDevice &d = *m->DeviceProxy;
+  DspBankAction(1);
+  EXPECT_EQ(m->DspStep, 1);
+  EXPECT_EQ(m->SavedDspOperation, d.DspOperation());
+  EXPECT_EQ(d.DspOperation(), 0) << "frames come unprocessed while waiting";
+  m->SavedDspOperation = 0;
+  DrawLive();
+  DrawLive();
+  EXPECT_EQ(m->DspStep, 3);
+  m->ViewMode = ViewStill;
+  DrawLive();
+  EXPECT_EQ(m->DspStep, 3) << "only live frames count";
+  m->ViewMode = ViewLive;
+  DrawLive();
+  EXPECT_EQ(m->DspStep, 0) << "written with the third live frame";
+  EXPECT_EQ(d.DspOperation(), 0);
+  DspBankAction(7);  // not one of the codes: nothing
+  EXPECT_EQ(m->DspStep, 0);
+}
+
+TEST_F(MainViewTest, WindowIsNeverSmallerThanItsMinimum) {
+  int w = 10, h = 10;
+  m->FormCanResize(w, h);
+  EXPECT_EQ(w, m->MinFormWidth);
+  EXPECT_EQ(h, m->MinFormHeight);
+  w = 2000, h = 1500;
+  m->FormCanResize(w, h);
+  EXPECT_EQ(w, 2000);
+  EXPECT_EQ(h, 1500);
+}
+
+TEST_F(MainViewTest, ShowStrobeMenuItemToggles) {
+  const bool before = MainConfig.ShowStrobe != 0;
+  m->PmShowStrobe->trigger();
+  EXPECT_EQ(MainConfig.ShowStrobe != 0, !before);
+  EXPECT_EQ(m->PmShowStrobe->isChecked(), !before);
+  m->PmShowStrobe->trigger();
+  EXPECT_EQ(MainConfig.ShowStrobe != 0, before);
+}
+
+}  // namespace
