@@ -53,7 +53,11 @@ TEST_P(BindTest, ChecksTheVersionAndBindsAllOrNothing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fakes, BindTest, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Fakes, BindTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<LibraryCase> &info) {
+                           const std::string file = info.param.File;
+                           return file.substr(0, file.find('.'));
+                         });
 
 TEST(BindNoModule, IsMissingAndRefused) {
   EXPECT_EQ(CheckInterfaceVersion(nullptr), kInterfaceMissing);
