@@ -10,6 +10,7 @@
 
 #include "test_paths.h"
 #include "vm_version_file.h"
+#include "zy5nn_device.h"
 #include "zy_binder.h"
 
 namespace {
@@ -144,15 +145,9 @@ TEST_F(DeviceLib, BooleanArgumentsUseTheLowByteOnly) {
   }
 }
 
+// Operations the model does not override answer through the library as the base does.
 TEST_F(DeviceLib, BaseAnswersOfAClosedDevice) {
   api.Device_Create();
-  EXPECT_FALSE(lowByte(api.Device_SetBrightness(100)));
-  EXPECT_EQ(api.Device_Brightness(), 0);
-  EXPECT_FALSE(lowByte(api.Device_SetADCBits(10)));
-  EXPECT_EQ(api.Device_ADCBits(), 8);
-  EXPECT_TRUE(lowByte(api.Device_SetADCBits(8)));
-  EXPECT_TRUE(lowByte(api.Device_SetVideoIn(3)));
-  EXPECT_EQ(api.Device_VideoIn(), 1);
   EXPECT_FALSE(lowByte(api.Device_SetShowOut(0)));
   EXPECT_TRUE(lowByte(api.Device_SetCaptureRange(0)));
   EXPECT_FALSE(lowByte(api.Device_SetCaptureRange(1)));
@@ -165,17 +160,10 @@ TEST_F(DeviceLib, BaseAnswersOfAClosedDevice) {
   EXPECT_TRUE(lowByte(api.Device_SetFreqDivider(1)));
   EXPECT_EQ(api.Device_FreqDivider(), 1);
   EXPECT_FALSE(lowByte(api.Device_OutSyncPulse(1, 0)));
-  EXPECT_FALSE(lowByte(api.Device_CheckInSignal()));
   EXPECT_FALSE(lowByte(api.Device_StartCaptureFrame(nullptr)));
   EXPECT_FALSE(lowByte(api.Device_SetLUT(nullptr)));
   EXPECT_FALSE(lowByte(api.Device_WriteBank(nullptr, 0, 0, 0)));
   EXPECT_EQ(api.Device_ShowControlPanel(nullptr, 1, 0), 0);
-  uint32_t *bins = reinterpret_cast<uint32_t *>(1);
-  int32_t count = 7, bits = 7;
-  EXPECT_FALSE(lowByte(api.Device_GetHistogram(&bins, &count, &bits)));
-  EXPECT_EQ(bins, nullptr);
-  EXPECT_EQ(count, 0);
-  EXPECT_EQ(bits, 0);
   TDeviceTime t{{1, 2, 3, 4}};
   EXPECT_EQ(api.Device_SetTime(t), 0);
   EXPECT_EQ(api.Device_GetTime(&t), 0);
@@ -184,7 +172,27 @@ TEST_F(DeviceLib, BaseAnswersOfAClosedDevice) {
   std::memset(&drv, 0xEE, sizeof drv);
   api.Device_GetDriverInfo(&drv);
   for (uint8_t b : drv.Data) EXPECT_EQ(b, 0);
-  EXPECT_EQ(api.Device_Open("x", "y"), 0);  // base Open ignores the names
+  EXPECT_EQ(api.Device_Open("x", "y"), 0);  // Open ignores the names
+}
+
+// The base's own answers to operations the model overrides, in process.
+TEST(BaseDevice, AnswersOfOperationsTheModelOverrides) {
+  TZy5nnDevice d;
+  EXPECT_FALSE(d.SetBrightness(100));
+  EXPECT_EQ(d.F.Brightness, 0);
+  EXPECT_FALSE(d.SetADCBits(10));
+  EXPECT_EQ(d.F.ADCBits, 8);
+  EXPECT_TRUE(d.SetADCBits(8));
+  EXPECT_TRUE(d.SetVideoIn(3));
+  EXPECT_EQ(d.F.VideoIn, 1);
+  EXPECT_FALSE(d.CheckInSignal());
+  EXPECT_FALSE(d.WriteBank(nullptr, 0, 0, 32));
+  uint32_t *bins = reinterpret_cast<uint32_t *>(1);
+  int32_t count = 7, bits = 7;
+  EXPECT_FALSE(d.GetHistogram(&bins, &count, &bits));
+  EXPECT_EQ(bins, nullptr);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(bits, 0);
 }
 
 TEST_F(DeviceLib, AccumulationCodes) {

@@ -1,0 +1,48 @@
+// Row kernels behind LutHist, one table per instruction set. Each entry is one loop over a
+// run of samples, documented by its scalar meaning. The vector tables run whole vector
+// steps and hand the rest of the run to the reference entry, so every table gives the
+// same result for any length and reads and writes nothing beyond the run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct LutRowKernels {
+  // dst[i] = src[i] for i < n bytes: one row; whole frames go to memcpy
+  void (*Copy)(uint8_t *dst, const uint8_t *src, size_t n);
+  // dst[i] = min(src[i] >> shift, 255), shift <= 16
+  void (*Reduce)(uint8_t *dst, const uint16_t *src, size_t n, unsigned shift);
+  // dst[i] = src[2i + 1]
+  void (*Half8)(uint8_t *dst, const uint8_t *src, size_t n);
+  // dst[i] = min(src[2i + 1], 32767)
+  void (*Half16)(uint16_t *dst, const uint16_t *src, size_t n);
+  // dst[i] = min(src[2i + 1] >> shift, 255), shift <= 16
+  void (*HalfReduce)(uint8_t *dst, const uint16_t *src, size_t n, unsigned shift);
+  // swaps a[i] and b[i] for i < n bytes
+  void (*Swap)(uint8_t *a, uint8_t *b, size_t n);
+  // hist[src[r * stride + i] & mask] += 1 for r < rows, i < width
+  void (*Count8)(uint32_t *hist, const uint8_t *src, size_t rows, size_t width, size_t stride,
+                 uint32_t mask);
+  void (*Count16)(uint32_t *hist, const uint16_t *src, size_t rows, size_t width, size_t stride,
+                  uint32_t mask);
+};
+
+extern const LutRowKernels kLutRowsReference;
+extern const LutRowKernels kLutRowsSse2;
+extern const LutRowKernels kLutRowsAvx2;
+
+// The reference loops, also used for the tails of the vector loops.
+void RefCopy(uint8_t *dst, const uint8_t *src, size_t n);
+void RefReduce(uint8_t *dst, const uint16_t *src, size_t n, unsigned shift);
+void RefHalf8(uint8_t *dst, const uint8_t *src, size_t n);
+void RefHalf16(uint16_t *dst, const uint16_t *src, size_t n);
+void RefHalfReduce(uint8_t *dst, const uint16_t *src, size_t n, unsigned shift);
+void RefSwap(uint8_t *a, uint8_t *b, size_t n);
+
+// Counting with several banks of counters, so that runs of one value do not wait on their
+// own increments; the same result as the reference. Shared by the vector tables: a count
+// has nothing to gain from packed instructions.
+void BankedCount8(uint32_t *hist, const uint8_t *src, size_t rows, size_t width, size_t stride,
+                  uint32_t mask);
+void BankedCount16(uint32_t *hist, const uint16_t *src, size_t rows, size_t width, size_t stride,
+                   uint32_t mask);

@@ -1,0 +1,105 @@
+// Folders, file system figures, the temporary folder and write-through files.
+#include "vm_disk.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+
+namespace plat {
+
+namespace {
+
+std::optional<DiskFigures> figuresOverride;
+
+// Runs `step(done)` (one read or write of the rest) until all bytes moved; false on an
+// error or when a step moves nothing.
+template <class Step>
+bool TransferAll(size_t sizeBytes, Step step) {
+  size_t done = 0;
+  while (done < sizeBytes) {
+    ssize_t moved = step(done);
+    if (moved < 0 && errno == EINTR) continue;
+    if (moved <= 0) return false;
+    done += size_t(moved);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool GetDiskFigures(const std::string &folder, DiskFigures *figures) {
+  *figures = DiskFigures{0, 0};
+  if (figuresOverride) {
+    *figures = *figuresOverride;
+    return true;
+  }
+  struct statvfs fs;
+  if (folder.empty() || statvfs(folder.c_str(), &fs) != 0) return false;
+  figures->freeBytes = uint64_t(fs.f_bavail) * fs.f_frsize;
+  figures->totalBytes = uint64_t(fs.f_blocks) * fs.f_frsize;
+  return true;
+}
+
+void SetDiskFiguresOverride(const DiskFigures *figures) {
+  figuresOverride.reset();
+  if (figures) figuresOverride = *figures;
+}
+
+bool DirectoryExists(const std::string &dir) {
+  struct stat st;
+  return !dir.empty() && stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string IncludeTrailingPathDelimiter(const std::string &dir) {
+  return dir.empty() || dir.back() == '/' ? dir : dir + "/";
+}
+
+std::string SystemTempDir() {
+  const char *tmpdir = std::getenv("TMPDIR");
+  if (tmpdir && DirectoryExists(tmpdir)) return IncludeTrailingPathDelimiter(tmpdir);
+  return "/tmp/";
+}
+
+int CreateWriteThroughFile(const std::string &name) {
+  // Truncation waits for the lock, so a file another opener holds keeps its contents.
+  int fd = open(name.c_str(), O_RDWR | O_CREAT | O_DSYNC | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return -1;
+  }
+  if (ftruncate(fd, 0) != 0) {
+    close(fd);
+    unlink(name.c_str());
+    return -1;
+  }
+  return fd;
+}
+
+void CloseFile(int fd) {
+  if (fd >= 0) close(fd);
+}
+
+void DeleteFile(const std::string &name) { unlink(name.c_str()); }
+
+bool WriteAt(int fd, const void *data, size_t sizeBytes, uint64_t offsetBytes) {
+  const char *bytes = static_cast<const char *>(data);
+  return TransferAll(sizeBytes, [&](size_t done) {
+    return pwrite(fd, bytes + done, sizeBytes - done, off_t(offsetBytes + done));
+  });
+}
+
+bool ReadAt(int fd, void *data, size_t sizeBytes, uint64_t offsetBytes) {
+  char *bytes = static_cast<char *>(data);
+  return TransferAll(sizeBytes, [&](size_t done) {
+    return pread(fd, bytes + done, sizeBytes - done, off_t(offsetBytes + done));
+  });
+}
+
+}  // namespace plat
