@@ -133,6 +133,7 @@ void TForm1::CreateWindowButtons(QWidget *group) {
       button->setGeometry(140 + tag * 44, 24 + row * 30, 40, 25);
       if (row == 0) {
         ShowButtons[tag] = button;
+        SetShowButtonColor(tag, Qt::black);
         connect(button, &QPushButton::clicked, this, [this, button] { BitBtnShowClick(button); });
       } else {
         connect(button, &QPushButton::clicked, this, [this, button] { BitBtnHideClick(button); });

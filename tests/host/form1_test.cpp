@@ -290,31 +290,39 @@ TEST_F(Form1Test, LiveFrameIsClippedToTheBox) {
 }
 
 TEST_F(Form1Test, ShowAndHideButtonsAndTheirCaptionColours) {
-  const QColor black = captionColor(0);
+  for (int32_t index = 0; index < VM_WINDOW_COUNT; ++index) EXPECT_EQ(captionColor(index), QColor(Qt::black));
   control<QCheckBox>("StayOnTop")->setChecked(true);
   click("BitBtn3");
   control<QCheckBox>("StayOnTop")->setChecked(false);
-  click("BitBtn5");
+  click("BitBtn1");
   const std::vector<TFakeVmCall> shows = fake.calls("ShowWindow");
   ASSERT_EQ(shows.size(), 2u);
   EXPECT_EQ(shows[0].Args[0], 2);
   EXPECT_EQ(shows[0].Args[1], 1);
-  EXPECT_EQ(shows[1].Args[0], 4);
+  EXPECT_EQ(shows[1].Args[0], 0);
   EXPECT_EQ(shows[1].Args[1], 0);
   EXPECT_EQ(fake.state().WindowCallbacks[2], &WindowClosedCallback);
-  EXPECT_EQ(text("StaticText5"), "4");
+  EXPECT_EQ(text("StaticText5"), "0");
   EXPECT_EQ(captionColor(2), QColor(Qt::red));
-  EXPECT_EQ(captionColor(4), QColor(Qt::red));
+  EXPECT_EQ(captionColor(0), QColor(Qt::red));
 
   for (int32_t index : {5, -1, 0x7FFFFFFF}) WindowClosedCallback(index, 0);  // ignored
   EXPECT_EQ(captionColor(2), QColor(Qt::red));
-  EXPECT_EQ(captionColor(4), QColor(Qt::red));
+  EXPECT_EQ(captionColor(0), QColor(Qt::red));
 
   click("BitBtn8");  // hides window 2; the library reports it through the callback
   EXPECT_EQ(fake.calls("HideWindow")[0].Args[0], 2);
   EXPECT_EQ(captionColor(2), QColor(Qt::black));
-  EXPECT_EQ(captionColor(4), QColor(Qt::red));
-  EXPECT_EQ(captionColor(0), black);
+  EXPECT_EQ(captionColor(0), QColor(Qt::red));
+  EXPECT_EQ(captionColor(1), QColor(Qt::black));
+}
+
+// A modal window reports its closing before the show returns: its caption ends black.
+TEST_F(Form1Test, ModalWindowCaptionEndsBlack) {
+  click("BitBtn4");
+  EXPECT_EQ(fake.calls("ShowWindow")[0].Args[0], 3);
+  EXPECT_EQ(text("StaticText5"), "3");
+  EXPECT_EQ(captionColor(3), QColor(Qt::black));
 }
 
 // The caption turns black only through the callback, not through the hide button.
