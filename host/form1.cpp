@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QPainter>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -12,9 +13,9 @@
 #include <cstring>
 
 #include "bitmap_image.h"
-#include "message_box.h"
-#include "paint_box.h"
 #include "vidmo_def.h"
+#include "vm_controls.h"
+#include "vm_dialogs.h"
 #include "vm_dynlib.h"
 
 const char *const kCaptureLibraryFile = "Vidmora.so";
@@ -33,6 +34,12 @@ int64_t FrameBytes(int32_t Width, int32_t Height, int32_t Bits) {
 }
 
 QString Number(int32_t value) { return QString::number(value); }
+
+// Draws the top-left width x height pixels of `picture` at (0, 0) of `box`, clipped to it.
+void DrawPicture(plat::PaintBox *box, const QImage &picture, int width, int height) {
+  QPainter(&box->Canvas()).drawImage(QPoint(0, 0), picture, QRect(0, 0, width, height));
+  box->Invalidate();
+}
 }  // namespace
 
 QString VersionToText(uint32_t version) {
@@ -59,7 +66,7 @@ void TForm1::FormCreate(const std::string &libraryFile) {
   if (!BindCaptureLibrary(LibHandle)) {
     plat::FreeLibrary(LibHandle);  // nothing of it stays bound
     LibHandle = nullptr;
-    ShowMessageBox(this, QString::fromUtf8(kRefusalText), QString::fromUtf8(kRefusalCaption));
+    plat::MessageBox(this, QString::fromUtf8(kRefusalText), QString::fromUtf8(kRefusalCaption));
     return;
   }
   Vidmora_OpenDevice(1);
@@ -166,13 +173,13 @@ void TForm1::DrawLiveFrame(const void *Data, int32_t Width, int32_t Height, int3
   }
   Vidmora_CopyFrame(Data, FrameBuffer.data(), Width, Height, Bits, 1, 1);
   if (BitmapToImage(Vidmora_FrameToHBITMAP(FrameBuffer.data(), Width, Height, 8, 0), FrameBitmap))
-    Paint->Draw(FrameBitmap, FrameBitmap.width(), FrameBitmap.height());
+    DrawPicture(Paint, FrameBitmap, FrameBitmap.width(), FrameBitmap.height());
 }
 
 void TForm1::DrawStoredFrame(const void *Data, int32_t Width, int32_t Height, int32_t Bits) {
   if (!Data || FrameBytes(Width, Height, Bits) == 0) return;
   const VmHDC dc = Vidmora_FrameToHDC(Data, Width, Height, Bits, 1);
-  if (dc && BitmapToImage(dc->Bitmap, StoredBitmap)) Paint1->Draw(StoredBitmap, Width, Height);
+  if (dc && BitmapToImage(dc->Bitmap, StoredBitmap)) DrawPicture(Paint1, StoredBitmap, Width, Height);
 }
 
 void TForm1::ShowCounts(int32_t RecStatus, int32_t InputStatus) {

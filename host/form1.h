@@ -16,7 +16,9 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSlider;
-class TPaintBox;
+namespace plat {
+class PaintBox;
+}
 
 // The capture library, loaded by plain file name: the program's folder comes first.
 extern const char *const kCaptureLibraryFile;
@@ -73,8 +75,8 @@ class TForm1 : public QWidget {
   QImage FrameBitmap;   // picture of the library's bitmap handle, drawn into Paint
   QImage StoredBitmap;  // picture of the library's device context, drawn into Paint1
 
-  TPaintBox *Paint = nullptr;
-  TPaintBox *Paint1 = nullptr;
+  plat::PaintBox *Paint = nullptr;
+  plat::PaintBox *Paint1 = nullptr;
   QSlider *TrBar = nullptr;
   QLabel *StaticText1 = nullptr, *StaticText2 = nullptr, *StaticText3 = nullptr;
   QLabel *StaticText4 = nullptr, *StaticText5 = nullptr, *StaticText6 = nullptr;

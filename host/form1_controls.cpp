@@ -10,7 +10,7 @@
 #include <QSlider>
 
 #include "form1.h"
-#include "paint_box.h"
+#include "vm_controls.h"
 
 namespace {
 constexpr int kClientWidth = 817, kClientHeight = 542;
@@ -62,13 +62,13 @@ QLabel *MakeLabel(QWidget *parent, const QString &text, QRect bounds) {
   return label;
 }
 
-TPaintBox *MakePaintBox(QWidget *form, const char *name, int left) {
+plat::PaintBox *MakePaintBox(QWidget *form, const char *name, int left) {
   auto *frame = new QFrame(form);
   frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
   frame->setLineWidth(kFrameWidth);
   frame->setGeometry(left, 8, kBoxWidth + 2 * kFrameWidth, kBoxHeight + 2 * kFrameWidth);
-  auto *box = new TPaintBox(name, kBoxWidth, kBoxHeight, frame);
-  box->move(kFrameWidth, kFrameWidth);
+  auto *box = new plat::PaintBox(name, frame);
+  box->setGeometry(kFrameWidth, kFrameWidth, kBoxWidth, kBoxHeight);
   return box;
 }
 }  // namespace

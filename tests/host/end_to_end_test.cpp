@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -18,10 +17,11 @@
 #include <thread>
 
 #include "form1.h"
-#include "message_box.h"
-#include "paint_box.h"
+#include "recording_dialogs.h"
+#include "vm_controls.h"
 #include "test_files.h"
 #include "test_paths.h"
+#include "wait_for.h"
 #include "vidmo_def.h"
 #include "vm_dynlib.h"
 
@@ -70,27 +70,20 @@ class HostEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!CaptureLibraryComplete()) GTEST_SKIP() << "Vidmora.so does not export its whole interface yet";
-    old_ = SetMessageBoxHandler([this](QWidget *, const QString &text, const QString &) { messages.push_back(text); });
   }
-  void TearDown() override { SetMessageBoxHandler(old_); }
 
   TempDir dir;
-  std::vector<QString> messages;
-
- private:
-  MessageBoxHandler old_;
+  RecordingDialogs dialogs;
 };
 
 TEST_F(HostEndToEnd, RecordsTwentyFramesAndShowsTheFirstBlanked) {
   PrepareFolder(dir, {"Vidmora.so"});
   auto form = std::make_unique<TForm1>(dir.file("Vidmora.so"));
   ASSERT_TRUE(form->Connected());
+  form->show();
   form->findChild<QPushButton *>("Button1")->click();
   form->findChild<QPushButton *>("Button3")->click();
-  QElapsedTimer waited;
-  waited.start();
-  while (Vidmora_GetCountFrames() < 20 && waited.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  ASSERT_GE(Vidmora_GetCountFrames(), 20);
+  ASSERT_TRUE(WaitFor([] { return Vidmora_GetCountFrames() >= 20; }, 20000));
   form->findChild<QPushButton *>("Button6")->click();
 
   const int32_t n = Vidmora_GetCountFrames();
@@ -106,11 +99,11 @@ TEST_F(HostEndToEnd, RecordsTwentyFramesAndShowsTheFirstBlanked) {
   EXPECT_TRUE(gRecorded.TopBlank);
   const int blankLines = gRecorded.Bits > 8 ? 8 : 16;
   const int shownWidth = std::min(gRecorded.Width, 384);
-  EXPECT_TRUE(LinesBlack(form->findChild<TPaintBox *>("Paint1")->Canvas(), blankLines, shownWidth));
-  EXPECT_TRUE(LinesBlack(form->findChild<TPaintBox *>("Paint")->Canvas(), blankLines, shownWidth));
+  EXPECT_TRUE(LinesBlack(form->findChild<plat::PaintBox *>("Paint1")->Canvas(), blankLines, shownWidth));
+  EXPECT_TRUE(LinesBlack(form->findChild<plat::PaintBox *>("Paint")->Canvas(), blankLines, shownWidth));
   form->findChild<QPushButton *>("Button2")->click();
   form.reset();
-  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(dialogs.messages.empty());
 }
 
 // Runs the program in `dir` for about three seconds, then sends SIGTERM and waits for it

@@ -10,29 +10,10 @@
 #include <memory>
 
 #include "fake_capture.h"
-#include "message_box.h"
-#include "paint_box.h"
+#include "recording_dialogs.h"
+#include "vm_controls.h"
 
 namespace {
-
-struct Message {
-  QString Text, Caption;
-};
-
-// Records every message box instead of showing it.
-class MessageRecorder {
- public:
-  MessageRecorder() {
-    old_ = SetMessageBoxHandler([this](QWidget *, const QString &text, const QString &caption) {
-      shown.push_back({text, caption});
-    });
-  }
-  ~MessageRecorder() { SetMessageBoxHandler(old_); }
-  std::vector<Message> shown;
-
- private:
-  MessageBoxHandler old_;
-};
 
 const QString kCaption = QString::fromUtf8("Пример использования библиотеки  Vidmora.so");
 
@@ -53,6 +34,7 @@ class Form1Test : public ::testing::Test {
     fake.state().LibraryVersion = 0x0A000100;
     form = std::make_unique<TForm1>(fake.path());
     ASSERT_TRUE(form->Connected());
+    form->show();  // paint boxes get their canvas at the first show
     fake.clearLog();
   }
 
@@ -67,7 +49,7 @@ class Form1Test : public ::testing::Test {
   QColor captionColor(int index) {
     return control<QPushButton>(("BitBtn" + std::to_string(index + 1)).c_str())->palette().color(QPalette::ButtonText);
   }
-  const QImage &canvas(const char *name) { return control<TPaintBox>(name)->Canvas(); }
+  const QImage &canvas(const char *name) { return control<plat::PaintBox>(name)->Canvas(); }
 
   // Records n stored frames of the pattern, then presses "Стоп запись".
   void StopWithFrames(int32_t n, int32_t w = 64, int32_t h = 48) {
@@ -79,7 +61,7 @@ class Form1Test : public ::testing::Test {
     click("Button6");
   }
 
-  MessageRecorder messages;
+  RecordingDialogs dialogs;
   FakeCapture fake{"fakevm_ok.so"};
   std::unique_ptr<TForm1> form;
 };
@@ -96,14 +78,14 @@ TEST(Form1Refusal, RefusedLibraryShowsTheMessageOnly) {
   for (const char *file : {"fakevm_v00ffffff.so", "fakevm_nointerface.so", "fakevm_nolibversion.so",
                            "fakevm_nohbitmap.so", "no_such_library.so"}) {
     SCOPED_TRACE(file);
-    MessageRecorder messages;
+    RecordingDialogs dialogs;
     FakeCapture fake(file);
     {
       TForm1 form(fake.loaded() ? fake.path() : BinPath(file));
       EXPECT_FALSE(form.Connected());
-      ASSERT_EQ(messages.shown.size(), 1u);
-      EXPECT_EQ(messages.shown[0].Text, QString::fromUtf8("Ошибка подключения библиотеки !"));
-      EXPECT_EQ(messages.shown[0].Caption, QString::fromUtf8("Ошибка"));
+      ASSERT_EQ(dialogs.messages.size(), 1u);
+      EXPECT_EQ(dialogs.messages[0].text, QString::fromUtf8("Ошибка подключения библиотеки !"));
+      EXPECT_EQ(dialogs.messages[0].caption, QString::fromUtf8("Ошибка"));
       EXPECT_EQ(form.windowTitle(), kCaption);
     }
     if (fake.loaded()) {
@@ -113,13 +95,13 @@ TEST(Form1Refusal, RefusedLibraryShowsTheMessageOnly) {
 }
 
 TEST(Form1Accept, NewerInterfaceIsAccepted) {
-  MessageRecorder messages;
+  RecordingDialogs dialogs;
   FakeCapture fake("fakevm_v02000000.so");
   fake.state().LibraryVersion = 0x01000000;
   {
     TForm1 form(fake.path());
     EXPECT_TRUE(form.Connected());
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(form.windowTitle(), kCaption + " - 1.0.0.0");
   }
   EXPECT_EQ(fake.names(), (std::vector<std::string>{"OpenDevice", "LibraryVersion", "CloseDevice"}));
@@ -141,7 +123,7 @@ TEST_F(Form1Test, StartsWithItsControlsAtTheirStartValues) {
       {"Button7", "Вправо"},      {"Button12", "Вниз"},  {"BitBtn1", "0"},       {"BitBtn5", "4"},
       {"BitBtn6", "0"},           {"BitBtn10", "4"}};
   for (const auto &[name, caption] : captions) EXPECT_EQ(control<QPushButton>(name)->text(), QString::fromUtf8(caption));
-  for (const char *name : {"Paint", "Paint1"}) EXPECT_EQ(control<TPaintBox>(name)->size(), QSize(384, 288));
+  for (const char *name : {"Paint", "Paint1"}) EXPECT_EQ(control<plat::PaintBox>(name)->size(), QSize(384, 288));
 }
 
 TEST_F(Form1Test, StopRecordingWithNothingRecordedLeavesTheSliderAlone) {
