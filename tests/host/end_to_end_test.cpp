@@ -1,10 +1,9 @@
-// The sample host with the real capture library and the simulated device: in-process
-// capture and recording, and the VidmoraTest program itself. Each runs in a folder of its
-// own with copies of the libraries and settings that name the simulated device. Until the
-// capture library exports its whole interface these tests are skipped.
+// The sample host end to end: in-process capture and recording with the real capture
+// library and the simulated device, and the VidmoraTest program itself, each in a folder of
+// its own with copies of the libraries and settings that name the simulated device. The
+// tests with the real capture library are skipped until it exports its whole interface.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -18,12 +17,12 @@
 
 #include "form1.h"
 #include "recording_dialogs.h"
-#include "vm_controls.h"
 #include "test_files.h"
 #include "test_paths.h"
-#include "wait_for.h"
 #include "vidmo_def.h"
+#include "vm_controls.h"
 #include "vm_dynlib.h"
+#include "wait_for.h"
 
 extern char **environ;
 

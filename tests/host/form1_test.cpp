@@ -123,7 +123,10 @@ TEST_F(Form1Test, StartsWithItsControlsAtTheirStartValues) {
       {"Button7", "Вправо"},      {"Button12", "Вниз"},  {"BitBtn1", "0"},       {"BitBtn5", "4"},
       {"BitBtn6", "0"},           {"BitBtn10", "4"}};
   for (const auto &[name, caption] : captions) EXPECT_EQ(control<QPushButton>(name)->text(), QString::fromUtf8(caption));
-  for (const char *name : {"Paint", "Paint1"}) EXPECT_EQ(control<plat::PaintBox>(name)->size(), QSize(384, 288));
+  for (const char *name : {"Paint", "Paint1"}) {
+    EXPECT_EQ(control<plat::PaintBox>(name)->size(), QSize(384, 288)) << name;
+    EXPECT_EQ(canvas(name).size(), QSize(384, 288)) << name;
+  }
 }
 
 TEST_F(Form1Test, StopRecordingWithNothingRecordedLeavesTheSliderAlone) {
