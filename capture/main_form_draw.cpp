@@ -10,6 +10,7 @@
 #include "histogram_form.h"
 #include "image_box.h"
 #include "main_form.h"
+#include "main_view.h"
 #include "main_view_status.h"
 #include "vm_controls.h"
 #include "vm_strings.h"
@@ -78,7 +79,7 @@ void TMain::DrawFrame(plat::Message &Msg) {
     StatusBar1->SetPanelText(2, " " + LoadStr(SAmplitude) + "=" +
                                     QString::number(FrameBox->GetPixel(MouseFrameX, MouseFrameY)));
     if (SelectState == 6) {
-      p.setPen(QPen(Qt::red, 1, Qt::DotLine));
+      p.setPen(mainview::DottedPen(Qt::red));
       p.setBrush(Qt::NoBrush);
       p.drawRect(QRect(FrameToPaint(SelectCorner1), FrameToPaint(SelectCorner2)).normalized());
     }

@@ -159,7 +159,7 @@ void TMain::DrawRect(int32_t Index, bool Force) {
   const TWindowItem item = WinBox->GetWindow(Index);
   if (!item.Visible && !Force) return;
   QPainter p(&Paint->Canvas());
-  p.setPen(QPen(ColorOf(item.Color), 1, Qt::DotLine));
+  p.setPen(DottedPen(ColorOf(item.Color)));
   p.setBrush(Qt::NoBrush);
   const QRect r = WindowItemToRect(item);
   // QPainter's outline covers one pixel more to the right and below than the rectangle.

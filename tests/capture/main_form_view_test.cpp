@@ -373,6 +373,35 @@ TEST_F(MainViewTest, DspBankLoadsOnTheThirdLiveFrameWithTheOperationRestored) {
   EXPECT_EQ(m->DspStep, 0);
 }
 
+TEST_F(MainViewTest, TheStrobeIsDrawnInItsColourWhenShownOrVisible) {
+  ShowAt(1000, 800);
+  ASSERT_TRUE(m->WinBox->SetWindow(1, TWindowItem{100, 50, 10, 20, 0x00FF00, 0}));
+  const QRgb green = qRgb(0, 255, 0);
+  DrawLive();
+  EXPECT_NE(m->Paint->Canvas().pixel(10, 20), green) << "hidden and not forced";
+  MainConfig.ShowStrobe = 1;
+  DrawLive();
+  // Dotted: about every other pixel of the top row and the left column, nothing beyond.
+  const QImage &c = m->Paint->Canvas();
+  int top = 0, left = 0, outside = 0;
+  for (int x = 0; x < 200; ++x) (x >= 10 && x <= 109 ? top : outside) += c.pixel(x, 20) == green;
+  for (int y = 0; y < 200; ++y) (y >= 20 && y <= 69 ? left : outside) += c.pixel(10, y) == green;
+  EXPECT_GE(top, 45);
+  EXPECT_LE(top, 55);
+  EXPECT_GE(left, 20);
+  EXPECT_LE(left, 30);
+  EXPECT_EQ(outside, 0) << "100 x 50 pixels at 100 %";
+
+}
+
+TEST_F(MainViewTest, NoSignalIsWrittenOnThePicture) {
+  ShowAt(1000, 800);
+  DrawLive();
+  const QImage clean = m->Paint->Canvas().copy(0, 0, 200, 40);
+  DrawLive(1);
+  EXPECT_NE(m->Paint->Canvas().copy(0, 0, 200, 40), clean);
+}
+
 TEST_F(MainViewTest, WindowIsNeverSmallerThanItsMinimum) {
   int w = 10, h = 10;
   m->FormCanResize(w, h);
