@@ -2,25 +2,13 @@
 // made through the global operator new while ticks run.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "count_allocations.h"
 #include "zy310_device.h"
 
 namespace {
-std::atomic<int64_t> gAllocations{0};
 int32_t gFrames = 0;
 void VM_CALL frameCb(int32_t, int32_t, uint8_t *) { ++gFrames; }
 }  // namespace
-
-void *operator new(size_t size) {
-  ++gAllocations;
-  if (void *p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, size_t) noexcept { std::free(p); }
 
 namespace {
 

@@ -1,0 +1,55 @@
+// The device's frame callback allocates nothing: this program counts every allocation made
+// through the global operator new while frames go to the host's callback and the recording
+// buffer.
+#include <gtest/gtest.h>
+
+#include "count_allocations.h"
+
+#include "frame_storage.h"
+#include "main_form.h"
+#include "recording_dialogs.h"
+#include "test_files.h"
+#include "vm_memory.h"
+#include "zy_proxy.h"
+
+namespace {
+int gFrames = 0;
+void VM_CALL HostFrame(void *, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t *) { ++gFrames; }
+}  // namespace
+
+namespace {
+
+TEST(FrameReady, AllocatesNothingPerFrame) {
+  TempDir dir;
+  RecordingDialogs dialogs;
+  SetModulePath(dir.file("Vidmora.so"));
+  WriteFileBytes(dir.file("Vidmora.ini"),
+                 "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n"
+                 "[StorageDialog]\nAllocation=2\nMemorySpaceReserved=4\n");
+  const plat::MemoryFigures figures{64ull << 20, 1ull << 32};
+  plat::SetMemoryFiguresOverride(&figures);
+  TMain *m = plat::CreateForm<TMain>(0);
+  ASSERT_NE(m->DeviceProxy, nullptr);
+  m->FrameCallback = &HostFrame;
+  m->FrameStorage->SetWidth(m->DeviceProxy->Width());
+  m->FrameStorage->SetHeight(m->DeviceProxy->Height());
+  m->FrameStorage->SetBits(m->DeviceProxy->ADCBits());
+  m->FrameStatuses.assign(m->FrameStorage->F.Capacity, 0);
+  ASSERT_GE(m->FrameStorage->F.Capacity, 20u);
+  m->RecStatus = VM_REC_RECORDING;
+  m->ButPlayClick();
+  uint8_t proceed = 0;
+  FrameReady(0, 0, &proceed);  // anything made once on first use is made here
+  const int64_t before = gAllocations;
+  for (int i = 0; i < 20; ++i) FrameReady(0, 0, &proceed);
+  EXPECT_EQ(gAllocations - before, 0);
+  EXPECT_EQ(gFrames, 21);
+  EXPECT_EQ(m->FrameStorage->F.Count, 21u);
+  EXPECT_EQ(proceed, 1);
+  m->CloseMode = 2;
+  plat::FreeForm(m);
+  plat::SetMemoryFiguresOverride(nullptr);
+  SetModulePath("");
+}
+
+}  // namespace
