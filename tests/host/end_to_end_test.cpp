@@ -1,0 +1,164 @@
+// The sample host end to end: in-process capture and recording with the real capture
+// library and the simulated device, and the VidmoraTest program itself, each in a folder of
+// its own with copies of the libraries and settings that name the simulated device. The
+// tests with the real capture library are skipped until it exports its whole interface.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+#include "form1.h"
+#include "recording_dialogs.h"
+#include "test_files.h"
+#include "test_paths.h"
+#include "vidmo_def.h"
+#include "vm_controls.h"
+#include "vm_dynlib.h"
+#include "wait_for.h"
+
+extern char **environ;
+
+namespace {
+
+const char *const kSimulatedDeviceIni =
+    "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n";
+
+// True when the built capture library exports all 21 functions.
+bool CaptureLibraryComplete() {
+  void *lib = plat::LoadLibrary(BinPath("Vidmora.so"));
+  const bool complete = BindCaptureLibrary(lib);
+  ClearCaptureLibrary();
+  plat::FreeLibrary(lib);
+  return complete;
+}
+
+// A folder holding copies of `files` from the build folder and the settings file.
+void PrepareFolder(const TempDir &dir, std::initializer_list<const char *> files) {
+  for (const char *file : files) std::filesystem::copy_file(BinPath(file), dir.file(file));
+  WriteFileBytes(dir.file("Vidmora.ini"), kSimulatedDeviceIni);
+}
+
+// What a recorded frame looks like, read back through the library.
+struct RecordedFrame {
+  int32_t Width = 0, Height = 0, Bits = 0;
+  bool TopBlank = false;
+};
+RecordedFrame gRecorded;
+void VM_CALL ReadRecorded(void *Data, int32_t Width, int32_t Height, int32_t Bits, int32_t, int32_t, int32_t *) {
+  gRecorded = {Width, Height, Bits, true};
+  const auto *bytes = static_cast<const uint8_t *>(Data);
+  for (int32_t i = 0; i < 16 * Width; ++i) gRecorded.TopBlank = gRecorded.TopBlank && bytes[i] == 0;
+}
+
+bool LinesBlack(const QImage &canvas, int lines, int width) {
+  for (int y = 0; y < lines; ++y)
+    for (int x = 0; x < width; ++x)
+      if (canvas.pixel(x, y) != qRgb(0, 0, 0)) return false;
+  return true;
+}
+
+class HostEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!CaptureLibraryComplete()) GTEST_SKIP() << "Vidmora.so does not export its whole interface yet";
+  }
+
+  TempDir dir;
+  RecordingDialogs dialogs;
+};
+
+TEST_F(HostEndToEnd, RecordsTwentyFramesAndShowsTheFirstBlanked) {
+  PrepareFolder(dir, {"Vidmora.so"});
+  auto form = std::make_unique<TForm1>(dir.file("Vidmora.so"));
+  ASSERT_TRUE(form->Connected());
+  form->show();
+  form->findChild<QPushButton *>("Button1")->click();
+  form->findChild<QPushButton *>("Button3")->click();
+  ASSERT_TRUE(WaitFor([] { return Vidmora_GetCountFrames() >= 20; }, 20000));
+  form->findChild<QPushButton *>("Button6")->click();
+
+  const int32_t n = Vidmora_GetCountFrames();
+  auto *slider = form->findChild<QSlider *>("TrBar");
+  EXPECT_TRUE(slider->isEnabled());
+  EXPECT_EQ(slider->minimum(), 1);
+  EXPECT_EQ(slider->maximum(), n);
+  EXPECT_EQ(slider->value(), 1);
+  EXPECT_EQ(form->findChild<QLabel *>("StaticText4")->text(), "1");
+
+  Vidmora_GetFrame(1, ReadRecorded);
+  ASSERT_GT(gRecorded.Width, 0);
+  EXPECT_TRUE(gRecorded.TopBlank);
+  const int blankLines = gRecorded.Bits > 8 ? 8 : 16;
+  const int shownWidth = std::min(gRecorded.Width, 384);
+  EXPECT_TRUE(LinesBlack(form->findChild<plat::PaintBox *>("Paint1")->Canvas(), blankLines, shownWidth));
+  EXPECT_TRUE(LinesBlack(form->findChild<plat::PaintBox *>("Paint")->Canvas(), blankLines, shownWidth));
+  form->findChild<QPushButton *>("Button2")->click();
+  form.reset();
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Runs the program in `dir` for about three seconds, then sends SIGTERM and waits for it
+// to end. The result is its exit code, or a failure for a program that ended early, was
+// killed by a signal or did not end.
+::testing::AssertionResult RunProgramAndTerminate(const TempDir &dir, int &exitCode) {
+  std::filesystem::permissions(dir.file("VidmoraTest"), std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const std::string program = dir.file("VidmoraTest");
+  char *argv[] = {const_cast<char *>(program.c_str()), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+    return ::testing::AssertionFailure() << "cannot start " << program;
+  int status = 0;
+  for (int i = 0; i < 30; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (waitpid(pid, &status, WNOHANG) != 0) return ::testing::AssertionFailure() << "ended early, status " << status;
+  }
+  kill(pid, SIGTERM);
+  pid_t ended = 0;
+  for (int i = 0; i < 300 && ended == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ended = waitpid(pid, &status, WNOHANG);
+  }
+  if (ended == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return ::testing::AssertionFailure() << "did not end after SIGTERM";
+  }
+  if (!WIFEXITED(status)) return ::testing::AssertionFailure() << "killed, status " << status;
+  exitCode = WEXITSTATUS(status);
+  return ::testing::AssertionSuccess();
+}
+
+// The program runs a few seconds with live video, ends on SIGTERM as on closing its
+// window, and writes the capture library's settings on the way out.
+TEST_F(HostEndToEnd, ProgramRunsAndExitsCleanly) {
+  PrepareFolder(dir, {"VidmoraTest", "Vidmora.so", "Zy310vx.so"});
+  int exitCode = -1;
+  ASSERT_TRUE(RunProgramAndTerminate(dir, exitCode));
+  EXPECT_EQ(exitCode, 0);
+  const std::string ini = ReadFileBytes(dir.file("Vidmora.ini"));
+  EXPECT_NE(ini.find("[MainWindow]"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("LibraryName=Zy310vx.so"), std::string::npos) << ini;
+  EXPECT_TRUE(std::filesystem::exists(dir.file("Vidmora.sav")));
+}
+
+// The program finds its capture library by plain name in its own folder, here a fake.
+TEST(HostProgram, EndsCleanlyOnSigterm) {
+  TempDir dir;
+  std::filesystem::copy_file(BinPath("VidmoraTest"), dir.file("VidmoraTest"));
+  std::filesystem::copy_file(BinPath("fakevm_ok.so"), dir.file("Vidmora.so"));
+  int exitCode = -1;
+  ASSERT_TRUE(RunProgramAndTerminate(dir, exitCode));
+  EXPECT_EQ(exitCode, 0);
+}
+
+}  // namespace
