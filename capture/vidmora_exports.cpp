@@ -1,19 +1,19 @@
-// The exported functions of the capture library.
+// The exported functions of the capture library: each Vidmora_<Name> of the export table
+// forwards to vmapi::<Name>, and the library's own version record.
 #include <type_traits>
 
-#include "file_version.h"
 #include "vidmora_api.h"
-#include "vm_dynlib.h"
+#include "vidmora_api_impl.h"
 #include "vm_version_record.h"
 
 VM_DEFINE_VERSION_RECORD(0x0419, 0x04E3, "1.0.0.0");
 
-extern "C" VM_EXPORT uint32_t VM_CALL Vidmora_InterfaceVersion() { return VIDMORA_INTERFACE_VERSION; }
+#define VIDMORA_EXPORT_DEFINE(ret, name, params, args) \
+  extern "C" VM_EXPORT ret VM_CALL Vidmora_##name params { return vmapi::name args; }
+VIDMORA_FUNCTIONS(VIDMORA_EXPORT_DEFINE)
+#undef VIDMORA_EXPORT_DEFINE
 
-// The version of this library's own file, not of the host program.
-extern "C" VM_EXPORT uint32_t VM_CALL Vidmora_LibraryVersion() {
-  return GetPackedFileVersion(plat::ModuleFileName(reinterpret_cast<const void *>(&Vidmora_LibraryVersion)));
-}
-
-static_assert(std::is_same_v<decltype(&Vidmora_InterfaceVersion), PVidmora_InterfaceVersion>);
-static_assert(std::is_same_v<decltype(&Vidmora_LibraryVersion), PVidmora_LibraryVersion>);
+#define VIDMORA_EXPORT_CHECK(ret, name, params, args) \
+  static_assert(std::is_same_v<decltype(&Vidmora_##name), PVidmora_##name>);
+VIDMORA_FUNCTIONS(VIDMORA_EXPORT_CHECK)
+#undef VIDMORA_EXPORT_CHECK

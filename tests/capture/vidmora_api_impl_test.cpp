@@ -1,0 +1,65 @@
+// The export bodies in process, where the main window's state can be looked at: the read
+// buffer of recorded frames grows to a frame larger than its first size and never shrinks.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "frame_storage.h"
+#include "main_form.h"
+#include "recording_dialogs.h"
+#include "test_files.h"
+#include "vidmora_api_impl.h"
+#include "vm_cfg.h"
+
+namespace {
+
+std::vector<uint8_t> got;
+void VM_CALL Take(void *data, int32_t w, int32_t h, int32_t bits, int32_t, int32_t, int32_t *) {
+  const auto *p = static_cast<const uint8_t *>(data);
+  got.assign(p, p + size_t(w) * size_t(h) * size_t((bits + 7) / 8));
+}
+
+TEST(VidmoraApiImpl, ReadBufferGrowsForALargerFrameAndNeverShrinks) {
+  TempDir dir;
+  setenv("TMPDIR", dir.path().c_str(), 1);
+  SetModulePath(dir.file("Vidmora.so"));
+  MainConfig = TMainConfig{};
+  CfgStore() = TCfgStore();
+  RecordingDialogs dialogs;
+  vmapi::OpenDevice(0);
+  ASSERT_NE(Main, nullptr);
+  EXPECT_EQ(Main->StoredFrameBuffer.size(), size_t(kCopyBufferBytes));
+
+  TFrameStorage &s = *Main->FrameStorage;
+  s.Reset();
+  s.SetWidth(2048);
+  s.SetHeight(1024);
+  s.SetBits(10);  // 4 MiB a frame
+  const size_t bytes = 2048u * 1024u * 2u;
+  std::vector<uint8_t> frame(bytes);
+  for (size_t i = 0; i < bytes; ++i) frame[i] = uint8_t(i * 7 + i / 4096);
+  if (!s.AddFrame(frame.data())) {
+    vmapi::CloseDevice();
+    GTEST_SKIP() << "no room for a 4 MiB frame here";
+  }
+  Main->FrameStatuses.assign(1, VM_INPUT_NO_SIGNAL);
+  EXPECT_EQ(vmapi::GetFrame(1, &Take), Vidmora_Ok);
+  EXPECT_EQ(got, frame);
+  EXPECT_GE(Main->StoredFrameBuffer.size(), bytes);
+
+  s.Reset();
+  s.SetWidth(16);
+  s.SetHeight(16);
+  s.SetBits(8);
+  const std::vector<uint8_t> small(256, 3);
+  ASSERT_TRUE(s.AddFrame(small.data()));
+  EXPECT_EQ(vmapi::GetFrame(1, &Take), Vidmora_Ok);
+  EXPECT_EQ(got, small);
+  EXPECT_GE(Main->StoredFrameBuffer.size(), bytes);
+  vmapi::CloseDevice();
+  EXPECT_EQ(Main, nullptr);
+  SetModulePath("");
+  unsetenv("TMPDIR");
+}
+
+}  // namespace
