@@ -20,15 +20,6 @@
 #include "vm_messages.h"
 #include "zy_proxy.h"
 
-// The host bitmap is handed out as its platform record; both records are one layout.
-static_assert(sizeof(TVmBitmap) == sizeof(VmBitmapRecord));
-static_assert(offsetof(TVmBitmap, Width) == offsetof(VmBitmapRecord, Width));
-static_assert(offsetof(TVmBitmap, Height) == offsetof(VmBitmapRecord, Height));
-static_assert(offsetof(TVmBitmap, BitsPerPixel) == offsetof(VmBitmapRecord, BitsPerPixel));
-static_assert(offsetof(TVmBitmap, RowPitchBytes) == offsetof(VmBitmapRecord, RowPitch));
-static_assert(offsetof(TVmBitmap, Pixels) == offsetof(VmBitmapRecord, Pixels));
-static_assert(offsetof(TVmBitmap, Palette) == offsetof(VmBitmapRecord, Palette));
-
 namespace {
 
 // The device context of the host bitmap: valid while the main window lives.
@@ -88,7 +79,7 @@ TVmBitmap *FrameToHostBitmap(const void *Data, int32_t Width, int32_t Height, in
                    source + static_cast<size_t>(r) * sourceRow);
     }
   }
-  return reinterpret_cast<TVmBitmap *>(bitmap.Handle());
+  return bitmap.Handle();
 }
 
 }  // namespace

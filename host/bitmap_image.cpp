@@ -15,13 +15,13 @@ QImage::Format FormatOf(int32_t bitsPerPixel) {
 
 bool WellFormed(const TVmBitmap &b) {
   if (b.Width <= 0 || b.Height <= 0 || !b.Pixels || FormatOf(b.BitsPerPixel) == QImage::Format_Invalid) return false;
-  return static_cast<int64_t>(b.Width) * (b.BitsPerPixel / 8) <= b.RowPitchBytes;
+  return static_cast<int64_t>(b.Width) * (b.BitsPerPixel / 8) <= b.RowPitch;
 }
 
 void CopyPalette(const TVmBitmap &b, QImage &image) {
   if (image.colorCount() != 256) image.setColorCount(256);
   for (int i = 0; i < 256; ++i) {
-    const QRgb rgb = 0xFF000000u | (b.Palette[i] & 0xFFFFFFu);
+    const QRgb rgb = qRgb(b.Palette[i].Red, b.Palette[i].Green, b.Palette[i].Blue);
     if (image.color(i) != rgb) image.setColor(i, rgb);
   }
 }
@@ -42,6 +42,6 @@ bool BitmapToImage(const TVmBitmap *bitmap, QImage &image) {
     image = QImage(b.Width, b.Height, format);
   if (format == QImage::Format_Indexed8) CopyPalette(b, image);
   for (int32_t y = 0; y < b.Height; ++y)  // memory row 0 is the bottom line
-    CopyRow(b, b.Pixels + static_cast<size_t>(b.Height - 1 - y) * b.RowPitchBytes, image.scanLine(y));
+    CopyRow(b, b.Pixels + static_cast<size_t>(b.Height - 1 - y) * b.RowPitch, image.scanLine(y));
   return true;
 }

@@ -8,6 +8,7 @@
 #define VIDMORA_API_H
 
 #include "vm_abi.h"
+#include "vm_bitmap_record.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -61,18 +62,8 @@ enum {
 /* Interface version this library implements; hosts refuse anything below it. */
 #define VIDMORA_INTERFACE_VERSION 0x01000000u
 
-/* The bitmap behind a bitmap handle: DIB semantics. Rows lie bottom row first and are
- * padded to RowPitchBytes (a multiple of 4); a palette entry is blue | green << 8 | red << 16. */
-typedef struct TVmBitmap {
-  int32_t Width;
-  int32_t Height;
-  int32_t BitsPerPixel; /* 8, 24 or 32 */
-  int32_t RowPitchBytes;
-  uint8_t *Pixels;
-  uint32_t Palette[256];
-} TVmBitmap;
-static_assert(offsetof(TVmBitmap, Pixels) == 16, "TVmBitmap.Pixels offset");
-static_assert(sizeof(TVmBitmap) == 24 + 1024, "TVmBitmap is 1048 bytes");
+/* The bitmap behind a bitmap handle is the platform bitmap record (DIB semantics). */
+typedef VmBitmapRecord TVmBitmap;
 
 /* The device context behind a context handle: the bitmap selected into it. */
 typedef struct TVmDeviceContext {

@@ -308,12 +308,15 @@ TEST_F(VidmoraExports, OneHostBitmapSizedToTheFrame) {
     EXPECT_EQ(bitmap->Width, w);
     EXPECT_EQ(bitmap->Height, h);
     EXPECT_EQ(bitmap->BitsPerPixel, 8);
-    EXPECT_EQ(bitmap->RowPitchBytes, 16);
-    EXPECT_EQ(bitmap->Palette[200], 0x00C8C8C8u);  // gray
+    EXPECT_EQ(bitmap->RowPitch, 16);
+    EXPECT_EQ(bitmap->Palette[200].Blue, 200);  // gray
+    EXPECT_EQ(bitmap->Palette[200].Green, 200);
+    EXPECT_EQ(bitmap->Palette[200].Red, 200);
+    EXPECT_EQ(bitmap->Palette[200].Reserved, 0);
     for (int32_t memoryRow = 0; memoryRow < h; ++memoryRow) {
       const int32_t frameRow = flip ? h - 1 - memoryRow : memoryRow;
       for (int32_t x = 0; x < w; ++x)
-        EXPECT_EQ(bitmap->Pixels[memoryRow * bitmap->RowPitchBytes + x], 10 * frameRow + x)
+        EXPECT_EQ(bitmap->Pixels[memoryRow * bitmap->RowPitch + x], 10 * frameRow + x)
             << "flip " << flip << " row " << memoryRow << " x " << x;
     }
   }
@@ -323,7 +326,7 @@ TEST_F(VidmoraExports, OneHostBitmapSizedToTheFrame) {
   EXPECT_EQ(first, second);
   EXPECT_EQ(second->Width, 40);
   EXPECT_EQ(second->Height, 30);
-  EXPECT_EQ(second->Pixels[29 * second->RowPitchBytes + 39], 9);
+  EXPECT_EQ(second->Pixels[29 * second->RowPitch + 39], 9);
   TVmDeviceContext *dc = api_.FrameToHDC(small.data(), 8, 2, 8, 0);
   ASSERT_NE(dc, nullptr);
   EXPECT_EQ(dc->Bitmap, first);

@@ -11,7 +11,7 @@ namespace {
 struct Bitmap {
   explicit Bitmap(int32_t bpp) : pixels(2 * 12, 0) {
     record = {};
-    record.Width = 3, record.Height = 2, record.BitsPerPixel = bpp, record.RowPitchBytes = 12;
+    record.Width = 3, record.Height = 2, record.BitsPerPixel = bpp, record.RowPitch = 12;
     record.Pixels = pixels.data();
   }
   std::vector<uint8_t> pixels;
@@ -20,8 +20,8 @@ struct Bitmap {
 
 TEST(BitmapImageTest, EightBitsThroughThePaletteBottomRowLast) {
   Bitmap b(8);
-  b.record.Palette[1] = 0x0000FF;  // blue
-  b.record.Palette[2] = 0xFF0000;  // red
+  b.record.Palette[1] = VmPaletteEntry{255, 0, 0, 0};  // blue
+  b.record.Palette[2] = VmPaletteEntry{0, 0, 255, 0};  // red
   b.pixels[0] = 1;                 // bottom-left
   b.pixels[12 + 2] = 2;            // top-right
   QImage image;
@@ -54,7 +54,7 @@ TEST(BitmapImageTest, MalformedRecordsLeaveTheImageAlone) {
   const std::vector<void (*)(TVmBitmap &)> damages = {
       [](TVmBitmap &r) { r.Width = 0; },         [](TVmBitmap &r) { r.Height = -1; },
       [](TVmBitmap &r) { r.Pixels = nullptr; },  [](TVmBitmap &r) { r.BitsPerPixel = 16; },
-      [](TVmBitmap &r) { r.RowPitchBytes = 8; },  // 3 pixels of 24 bits need 9
+      [](TVmBitmap &r) { r.RowPitch = 8; },  // 3 pixels of 24 bits need 9
   };
   for (size_t i = 0; i < damages.size(); ++i) {
     Bitmap b(24);
