@@ -28,8 +28,10 @@ extern char **environ;
 
 namespace {
 
+// The simulated device, and a recording buffer that needs no free disk beyond its frames.
 const char *const kSimulatedDeviceIni =
-    "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n";
+    "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n"
+    "[StorageDialog]\nDiskSpaceReserved=0\n";
 
 // True when the built capture library exports all 21 functions.
 bool CaptureLibraryComplete() {
@@ -82,6 +84,7 @@ TEST_F(HostEndToEnd, RecordsTwentyFramesAndShowsTheFirstBlanked) {
   form->show();
   form->findChild<QPushButton *>("Button1")->click();
   form->findChild<QPushButton *>("Button3")->click();
+  ASSERT_GE(Vidmora_GetCapacity(), 20) << "the recording buffer could not be opened";
   ASSERT_TRUE(WaitFor([] { return Vidmora_GetCountFrames() >= 20; }, 20000));
   form->findChild<QPushButton *>("Button6")->click();
 
