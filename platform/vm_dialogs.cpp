@@ -1,7 +1,9 @@
 // The dialog service and its default backend over QMessageBox and the form's modal loop.
 #include "vm_dialogs.h"
 
+#include <QColorDialog>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 
 #include "vm_form.h"
@@ -17,6 +19,16 @@ class WindowDialogs : public DialogBackend {
     box.exec();
   }
   int RunModal(Form &form) override { return form.ExecModal(); }
+  std::optional<QColor> ChooseColor(QWidget *owner, const QColor &initial) override {
+    const QColor chosen = QColorDialog::getColor(initial, owner);
+    if (!chosen.isValid()) return std::nullopt;
+    return chosen;
+  }
+  std::optional<QString> ChooseFolder(QWidget *owner, const QString &title, const QString &start) override {
+    const QString chosen = QFileDialog::getExistingDirectory(owner, title, start);
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen;
+  }
 };
 
 WindowDialogs windowDialogs;
@@ -34,6 +46,14 @@ DialogBackend *SetDialogBackend(DialogBackend *backend) {
 
 void MessageBox(QWidget *owner, const QString &text, const QString &caption) {
   Dialogs().MessageBox(owner, text, caption);
+}
+
+std::optional<QColor> ChooseColor(QWidget *owner, const QColor &initial) {
+  return Dialogs().ChooseColor(owner, initial);
+}
+
+std::optional<QString> ChooseFolder(QWidget *owner, const QString &title, const QString &start) {
+  return Dialogs().ChooseFolder(owner, title, start);
 }
 
 void ShowMessage(const QString &text) {

@@ -2,7 +2,9 @@
 // a backend of their own that records what is shown and answers without blocking.
 #pragma once
 
+#include <QColor>
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -17,6 +19,11 @@ class DialogBackend {
   virtual void MessageBox(QWidget *owner, const QString &text, const QString &caption) = 0;
   // Shows `form` modally and returns its modal result.
   virtual int RunModal(Form &form) = 0;
+  // The colour dialog preset to `initial`: the chosen colour, or nothing when cancelled.
+  virtual std::optional<QColor> ChooseColor(QWidget *owner, const QColor &initial) = 0;
+  // The folder browser titled `title`, starting at `start` (empty: nowhere in particular):
+  // the chosen folder, or nothing when cancelled.
+  virtual std::optional<QString> ChooseFolder(QWidget *owner, const QString &title, const QString &start) = 0;
 };
 
 // The backend in use: the installed one, else the one that shows real windows.
@@ -25,6 +32,8 @@ DialogBackend &Dialogs();
 DialogBackend *SetDialogBackend(DialogBackend *backend);
 
 void MessageBox(QWidget *owner, const QString &text, const QString &caption);
+std::optional<QColor> ChooseColor(QWidget *owner, const QColor &initial);
+std::optional<QString> ChooseFolder(QWidget *owner, const QString &title, const QString &start);
 // A message box captioned with the application's name.
 void ShowMessage(const QString &text);
 

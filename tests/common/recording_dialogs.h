@@ -2,9 +2,11 @@
 // modal form with a script of the test (by objectName), and never blocks.
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "vm_dialogs.h"
@@ -14,6 +16,9 @@ class RecordingDialogs : public plat::DialogBackend {
  public:
   struct Shown {
     QString text, caption;
+  };
+  struct FolderAsk {
+    QString title, start;
   };
   using Script = std::function<void(plat::Form &)>;
 
@@ -36,6 +41,17 @@ class RecordingDialogs : public plat::DialogBackend {
     });
   }
 
+  // The colour and folder dialogs record what they were asked and give the scripted answer
+  // (nothing: cancelled).
+  std::optional<QColor> ChooseColor(QWidget *, const QColor &initial) override {
+    colorAsked.push_back(initial);
+    return colorAnswer;
+  }
+  std::optional<QString> ChooseFolder(QWidget *, const QString &title, const QString &start) override {
+    folderAsked.push_back({title, start});
+    return folderAnswer;
+  }
+
   std::vector<QString> texts() const {
     std::vector<QString> t;
     for (const Shown &m : messages) t.push_back(m.text);
@@ -45,6 +61,10 @@ class RecordingDialogs : public plat::DialogBackend {
   std::vector<Shown> messages;
   std::vector<QString> modalForms;
   std::map<QString, Script> scripts;
+  std::vector<QColor> colorAsked;
+  std::optional<QColor> colorAnswer;
+  std::vector<FolderAsk> folderAsked;
+  std::optional<QString> folderAnswer;
 
  private:
   plat::DialogBackend *previous_;
