@@ -28,6 +28,18 @@ TWindowItem ReadDeviceStrobe(zyproxy::TZy5nnDevice &d, const TWindowItem &keep) 
   return item;
 }
 
+// The histogram of the window's chosen area goes to the histogram window.
+void FeedHistogram(TImageBox &frame, const TWinBox &items, THistogram &window) {
+  const TWindowItem item = items.GetWindow(window.GetAreaIndex() & 3);
+  frame.SetArea(item);
+  window.SetArea(item);
+  uint32_t *bins = nullptr;
+  int32_t count = 0;
+  uint32_t bits = 0;
+  frame.GetHistogram(bins, count, bits);
+  window.SetData(bins, static_cast<uint32_t>(count), static_cast<int32_t>(bits));
+}
+
 }  // namespace
 
 void TMain::DrawFrame(plat::Message &Msg) {
@@ -45,8 +57,7 @@ void TMain::DrawFrame(plat::Message &Msg) {
     for (int i = 0; i < 3; ++i) WinBox->SetWindow(i + 1, MainConfig.WindowItems[i]);
     WinBox->SetRestored(true);
   }
-  // The histogram is computed over the window's chosen area.
-  if (HistogramShown && Histogram) FrameBox->SetArea(WinBox->GetWindow(Histogram->GetAreaIndex() & 3));
+  if (HistogramShown && Histogram) FeedHistogram(*FrameBox, *WinBox, *Histogram);
   if (DeviceProxy && ViewMode == ViewLive) {
     int32_t lo = 0, hi = 0;
     DeviceProxy->GetMinMax(&lo, &hi);
