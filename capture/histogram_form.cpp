@@ -154,9 +154,14 @@ void THistogram::CreatePanel() {
   QPalette cream = Panel->palette();
   cream.setColor(QPalette::Window, QColor(0xFF, 0xFB, 0xF0));
   Panel->setPalette(cream);
+  QFont small = Panel->font();  // ten label rows fit the narrowest window
+  small.setPointSizeF(small.pointSizeF() * 0.8);
+  Panel->setFont(small);
   auto *grid = new QGridLayout(Panel);
   grid->setContentsMargins(8, 4, 8, 4);
   grid->setVerticalSpacing(2);
+  grid->setHorizontalSpacing(4);
+  grid->setColumnStretch(0, 1);
   int row = 0;
   for (const StatRow &r : kStatRows) {
     QLabel *value = new QLabel(Panel);
