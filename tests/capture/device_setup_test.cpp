@@ -351,6 +351,9 @@ TEST_F(DeviceSetupTest, ExecuteShowsTheWindowOrTheDevicesOwnPanel) {
   };
   w_->Execute();
   EXPECT_FALSE(w_->isVisible()) << "no device yet";
+  w_->InitPanel();
+  w_->SetMinMax(1, 2);
+  EXPECT_EQ(w_->StADCmin->text(), "Минимум") << "without a device nothing is filled";
 
   g.info = [](TDeviceInfo &i) { i.PanelFlags = 0x18; };
   w_->SetDevice(device_);
