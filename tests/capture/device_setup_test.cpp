@@ -15,14 +15,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <atomic>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "device_setup_form.h"
 #include "setup_controls.h"
 #include "test_paths.h"
+#include "wait_for.h"
 #include "zy_proxy.h"
 
 namespace {
@@ -238,6 +242,24 @@ TEST_F(DeviceSetupTest, AutoButtonMovesBothBarsThroughTheWindowMessage) {
   EXPECT_EQ(w_->TrBarContrast->value(), 64);
   EXPECT_EQ(w_->EditBright->text(), "128");
   EXPECT_EQ(w_->EditContrast->text(), "64");
+}
+
+TEST_F(DeviceSetupTest, CallbackFromAnotherThreadIsHandledInTheWindowsThread) {
+  Open();
+  proxy_.SetBrightness(77);
+  proxy_.SetContrast(78);
+  std::atomic<bool> done{false};
+  uint8_t keepGoing = 0xA5;
+  std::thread device([&] {
+    AutoBrightContrastCallback(InputNoSignal, 0, &keepGoing);
+    done = true;
+  });
+  const bool handled = WaitFor([&] { return done.load(); });
+  device.join();
+  ASSERT_TRUE(handled);
+  EXPECT_EQ(w_->TrBarBright->value(), 77);
+  EXPECT_EQ(w_->EditContrast->text(), "78");
+  EXPECT_EQ(keepGoing, 0xA5) << "the Continue byte is left alone";
 }
 
 TEST_F(DeviceSetupTest, RefusedBitDepthFallsBackToEightBitsWithOneNotification) {
