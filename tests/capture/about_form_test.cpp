@@ -43,7 +43,7 @@ TEST_F(AboutBoxTest, VersionOfTheLibraryFile) {
   EXPECT_EQ(dialogs_.modalForms, std::vector<QString>{"AboutBox"});
   EXPECT_EQ(box_->Version->text(), "Версия 1.0.0.0");
   EXPECT_EQ(box_->ProductName->text(), "Библиотека Vidmora");
-  EXPECT_TRUE(box_->Authors->text().startsWith("Автор:\r"));
+  EXPECT_TRUE(box_->Authors->text().startsWith("Автор:\n")) << box_->Authors->text().toStdString();
   EXPECT_FALSE(box_->Copyright->text().isEmpty());
   for (QLabel *link : {box_->Web, box_->EMail1, box_->EMail2}) EXPECT_FALSE(link->text().isEmpty());
 }
