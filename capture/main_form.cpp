@@ -135,6 +135,7 @@ void TMain::CreateToolBar() {
   connect(ButPause, &QToolButton::clicked, this, [this] { ButPauseClick(); });
   connect(ButNext, &QToolButton::clicked, this, [this] { ButNextClick(); });
   connect(ButHist, &QToolButton::clicked, this, [this] { ButHistClick(ButHist); });
+  connect(ButSelectDevice, &QToolButton::clicked, this, [this] { ButSelectDeviceClick(); });
   connect(ButRecSetup, &QToolButton::clicked, this, [this] { ButRecSetupClick(); });
   connect(ButAbout, &QToolButton::clicked, this, [this] { ButAboutClick(); });
   connect(ButClose, &QToolButton::clicked, this, [this] { Close(); });
