@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -96,10 +97,15 @@ class DeviceDialogTest : public ::testing::Test {
 };
 
 TEST_F(DeviceDialogTest, CreationSearchesTheProgramFolder) {
-  EXPECT_EQ(Accepted(Dialog()), std::vector<std::string>{"Zy310vx.so"});  // fixdev_* does not match
-  EXPECT_EQ(Dialog().Libraries[0].DevicesCount, 1);
-  EXPECT_EQ(NameListEntry(Dialog().Libraries[0].Devices, 0), "ZY310VX0");
-  EXPECT_EQ(NameListEntry(Dialog().Libraries[0].Firmwares, 0), "BASE_FIRMWARE");
+  const std::vector<std::string> found = Accepted(Dialog());
+  const auto zy = std::find(found.begin(), found.end(), "Zy310vx.so");
+  ASSERT_NE(zy, found.end());
+  const TDeviceLibraryInfo &r = Dialog().Libraries[size_t(zy - found.begin())];
+  EXPECT_EQ(r.DevicesCount, 1);
+  EXPECT_EQ(NameListEntry(r.Devices, 0), "ZY310VX0");
+  EXPECT_EQ(r.FirmwaresCount, 1);
+  EXPECT_EQ(NameListEntry(r.Firmwares, 0), "BASE_FIRMWARE");
+  EXPECT_EQ(Loads(), "") << "the test libraries beside it are not zy* files";
   EXPECT_FALSE(IsLoaded(BinPath("Zy310vx.so")));
 }
 

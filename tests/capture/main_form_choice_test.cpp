@@ -38,13 +38,18 @@ const std::array<std::string, 3> kNoChoice = {"", "", ""};
 
 using DialogScript = std::function<void(TDeviceDialog &)>;
 
-// Chooser scripts: pick the first device (or its first firmware) and press OK; press Cancel.
+// Chooser scripts: pick the Zy310's device node (else the first one), or its first firmware,
+// and press OK; press Cancel.
+QTreeWidgetItem *ZyNode(TDeviceDialog &d) {
+  const QList<QTreeWidgetItem *> zy = d.TreeView->findItems("ZY310VX0", Qt::MatchExactly);
+  return zy.isEmpty() ? d.TreeView->topLevelItem(0) : zy.first();
+}
 void ChooseDevice(TDeviceDialog &d) {
-  d.TreeView->setCurrentItem(d.TreeView->topLevelItem(0));
+  d.TreeView->setCurrentItem(ZyNode(d));
   d.ButOk->click();
 }
 void ChooseFirmware(TDeviceDialog &d) {
-  d.TreeView->setCurrentItem(d.TreeView->topLevelItem(0)->child(0));
+  d.TreeView->setCurrentItem(ZyNode(d)->child(0));
   d.ButOk->click();
 }
 void Cancel(TDeviceDialog &d) { d.ButCancel->click(); }
