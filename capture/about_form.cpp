@@ -74,6 +74,7 @@ void TAboutBox::CreateControls() {
   panel->setGeometry(8, 8, 347, 195);
   ProgramIcon = AddLabel(panel, "ProgramIcon", QRect(8, 8, 102, 102), "");
   ProgramIcon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(102, 102));
+  ProgramIcon->setScaledContents(true);
   ProductName = AddLabel(panel, "ProductName", QRect(118, 10, 222, 22), "font: bold 16px");
   Version = AddLabel(panel, "Version", QRect(118, 36, 222, 18), "font-weight: bold");
   Copyright = AddLabel(panel, "Copyright", QRect(118, 58, 222, 34), "");
@@ -104,7 +105,8 @@ void TAboutBox::SetVersionFrom(const std::string &fileName) { VersionText = GetF
 void TAboutBox::Execute() {
   ProductName->setText(LoadStr(SProductName));
   Copyright->setText(kNotice);
-  Authors->setText(AuthorsText(kAuthorNames[0], kAuthorNames[1], kAuthorNames[2]));
+  // A label breaks lines at "\n" only.
+  Authors->setText(AuthorsText(kAuthorNames[0], kAuthorNames[1], kAuthorNames[2]).replace('\r', '\n'));
   Web->setText(kWebAddress);
   EMail1->setText(kSupportAddress1);
   EMail2->setText(kSupportAddress2);
