@@ -12,9 +12,11 @@
 
 #include "device_dialog_form.h"
 #include "device_setup_form.h"
+#include "frame_storage.h"
 #include "main_form.h"
 #include "main_window_env.h"
 #include "recording_dialogs.h"
+#include "storage_dialog_form.h"
 #include "test_files.h"
 #include "test_paths.h"
 #include "vidmora_api_impl.h"
@@ -163,6 +165,8 @@ TEST_F(MainChoiceTest, WizardStepsOneByOne) {
   EXPECT_TRUE(dialogs_.modalForms.empty());
   EXPECT_EQ(step(5), std::tuple(5, LoadStr(SWizardReady), false));
   EXPECT_EQ(dialogs_.modalForms, std::vector<QString>{"StorageDialog"});
+  EXPECT_EQ(m->StorageDialog->Storage, m->FrameStorage.get());  // the library's recording buffer
+  EXPECT_DOUBLE_EQ(m->StorageDialog->FrameTime, 0.025);
   EXPECT_EQ(step(6), std::tuple(6, QString(), true));
   EXPECT_EQ(step(9), std::tuple(9, QString(), true));
 
