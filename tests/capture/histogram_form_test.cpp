@@ -17,6 +17,7 @@
 #include "histogram_form.h"
 #include "image_box.h"
 #include "main_form.h"
+#include "main_window_env.h"
 #include "recording_dialogs.h"
 #include "test_files.h"
 #include "vm_cfg.h"
@@ -414,20 +415,11 @@ TEST_F(HistogramFormTest, DestroyingAWindowThatWasNeverClosedKeepsItsSettings) {
 class HistogramFeedTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetModulePath(dir_.file("Vidmora.so"));
-    MainConfig = TMainConfig{};
-    CfgStore() = TCfgStore();
+    FreshMainWindowSettings(dir_);
     WriteFileBytes(dir_.file("Vidmora.ini"),
                    "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n");
   }
-  void TearDown() override {
-    if (Main) {
-      Main->CloseMode = 2;
-      Main->Close();
-      plat::FreeForm(Main);
-    }
-    SetModulePath("");
-  }
+  void TearDown() override { FreeMainWindow(); }
 
   // The histogram of the item's rectangle of the current frame, counted here.
   static std::vector<uint32_t> Expected(const TImageBox &box, const TWindowItem &item) {
