@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "device_setup_form.h"
 #include "frame_storage.h"
 #include "histogram_form.h"
 #include "image_box.h"
@@ -131,6 +132,7 @@ void TMain::CreateToolBar() {
   connect(ButPlay, &QToolButton::clicked, this, [this] { ButPlayClick(); });
   connect(ButPause, &QToolButton::clicked, this, [this] { ButPauseClick(); });
   connect(ButNext, &QToolButton::clicked, this, [this] { ButNextClick(); });
+  connect(ButSetup, &QToolButton::clicked, this, [this] { ButSetupClick(); });
   connect(ButHist, &QToolButton::clicked, this, [this] { ButHistClick(ButHist); });
   connect(ButClose, &QToolButton::clicked, this, [this] { Close(); });
   connect(ButDecZoom, &QToolButton::clicked, this, [this] { ButDecZoomClick(); });
@@ -206,6 +208,8 @@ void TMain::ButHistClick(QObject *Sender) {
     HistogramShown = true;
   }
 }
+
+void TMain::ButSetupClick() { DeviceSetup->Execute(); }
 
 void TMain::RegisterForm(plat::Form *Window) {
   // The library registers seven windows; a registration beyond the table is refused.

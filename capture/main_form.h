@@ -135,6 +135,7 @@ class TMain : public plat::Form {
   void FormCanResize(int &NewWidth, int &NewHeight);
   void FormClose(plat::CloseAction &Action);
   void ButHistClick(QObject *Sender);
+  void ButSetupClick();
   void MmZoomClick();
   void SetZoom();
 

@@ -211,7 +211,7 @@ int32_t ShowWindow(int32_t Index, int32_t Flags, TWindowCallback WindowCallback)
       if (!m.DeviceProxy) return Vidmora_NoDevice;  // nothing stored or shown
       m.WindowCallbacks[1] = WindowCallback;
       m.DeviceSetup->SetStayOnTop(onTop);
-      m.DeviceSetup->show();
+      m.DeviceSetup->Execute();  // the device may show its own panel instead
       m.SetupShown = true;
       return Vidmora_Ok;
     case VM_WINDOW_HISTOGRAM:
