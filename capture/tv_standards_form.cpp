@@ -153,7 +153,7 @@ void TEditSignal::FormCreate() {
   Box->addItems({kProgressive, kInterlaced});
 }
 
-void TEditSignal::GetStandartsList(TTvStandardList &List) const { List = Standards; }
+void TEditSignal::GetStandartsList(TTvStandardList &List) { List = Standards; }
 
 void TEditSignal::Execute(const TTvSignal &Signal) {
   int32_t index = -1;

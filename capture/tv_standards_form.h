@@ -27,7 +27,7 @@ class TEditSignal : public plat::Form {
   explicit TEditSignal(QWidget *owner);
 
   // Copies the whole shared table.
-  void GetStandartsList(TTvStandardList &List) const;
+  static void GetStandartsList(TTvStandardList &List);
   // Shows the editor modally with the entry of Signal selected (appended as
   // "Неизвестный сигнал" when none matches and there is room).
   void Execute(const TTvSignal &Signal);
