@@ -146,6 +146,7 @@ void TDeviceSetup::Execute() {
 }
 
 void TDeviceSetup::InitPanel() {
+  if (!device_) return;
   const TDeviceInfo info = Info();
   zyproxy::TZy5nnDevice &d = Dev();
   VideoIn->setEnabled(static_cast<uint32_t>(info.InputsCount) > 1);
@@ -187,6 +188,7 @@ void TDeviceSetup::InitPanel() {
 }
 
 void TDeviceSetup::SetMinMax(int32_t Min, int32_t Max) {
+  if (!device_) return;
   zyproxy::TZy5nnDevice &d = Dev();
   const int32_t bits = d.StatisticsChanel() == 0 ? d.ADCBits() : d.ADCBitsStb();
   // A device reporting fewer than 8 or absurdly many bits must not make the shift undefined.
@@ -208,6 +210,7 @@ void TDeviceSetup::SetMinMax(int32_t Min, int32_t Max) {
 }
 
 void TDeviceSetup::BrightContrastChange(plat::Message &) {
+  if (!device_) return;
   TrBarBright->setValue(Dev().Brightness());
   TrBarContrast->setValue(Dev().Contrast());
 }

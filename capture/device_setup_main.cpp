@@ -55,14 +55,14 @@ void TDeviceSetup::CreateMainPage(QWidget *page) {
   StADCmin = setupctl::NewLabel("StADCmin", "Минимум", range, {8, 42, 80, 14});
   StADCmax = setupctl::NewLabel("StADCmax", "Максимум", range, {140, 42, 80, 14});
   StADCmax->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  QGroupBox *area = setupctl::NewGroup("BoxStatArea", " Область вычисления ", range, {4, 58, 150, 42});
-  RbStatInFrame = setupctl::NewButton<QRadioButton>("RbStatInFrame", "Весь кадр", area, {8, 18, 80, 18});
-  RbStatInStrobe = setupctl::NewButton<QRadioButton>("RbStatInStrobe", "Строб", area, {88, 18, 58, 18});
+  QGroupBox *area = setupctl::NewGroup("BoxStatArea", " Область вычисления ", range, {4, 58, 156, 42});
+  RbStatInFrame = setupctl::NewButton<QRadioButton>("RbStatInFrame", "Весь кадр", area, {6, 18, 88, 18});
+  RbStatInStrobe = setupctl::NewButton<QRadioButton>("RbStatInStrobe", "Строб", area, {94, 18, 60, 18});
   for (QRadioButton *rb : {RbStatInFrame, RbStatInStrobe})
     connect(rb, &QRadioButton::toggled, this, [this, rb](bool on) {
       if (on) ChangeStatArea(rb);
     });
-  ButAutoBrgContr = setupctl::NewButton<QPushButton>("ButAutoBrgContr", "Авто", range, {160, 66, 61, 25});
+  ButAutoBrgContr = setupctl::NewButton<QPushButton>("ButAutoBrgContr", "Авто", range, {164, 66, 57, 25});
   connect(ButAutoBrgContr, &QPushButton::clicked, this, [this] { ButAutoBrgContrClick(); });
 
   QGroupBox *bits = setupctl::NewGroup("BoxBits", " Глубина оцифровки, бит/пиксел  ", adc, {6, 210, 227, 42});
@@ -107,10 +107,10 @@ void TDeviceSetup::CreateAccumBox(QWidget *page, const QRect &place, const char 
       else
         AccumMethodChange(rb);
     });
-  c.MethodName = setupctl::NewLabel("AccumMethodName" + sfx, "", c.Box, {8, 60, 130, 14});
+  c.MethodName = setupctl::NewLabel("AccumMethodName" + sfx, "", c.Box, {8, 60, 152, 14});
   c.Value = new QComboBox(c.Box);
   c.Value->setObjectName("AccumValue" + sfx);
-  c.Value->setGeometry(140, 56, 91, 22);
+  c.Value->setGeometry(162, 56, 69, 22);
   c.Value->setEditable(true);
   setupctl::KeepToItems(*c.Value);
   c.Value->addItem("Откл.", 0);
@@ -179,6 +179,7 @@ void TDeviceSetup::RbBitsClick(int bits) {
 }
 
 void TDeviceSetup::ReInitAccumBox() {
+  if (!HasDevice()) return;
   AccumUpdating = true;
   const TDeviceInfo info = Info();
   ReInitAccumChannel(info, false);
@@ -248,6 +249,7 @@ void TDeviceSetup::ReInitStatBox() {
 }
 
 void TDeviceSetup::ReInitFormatBox() {
+  if (!HasDevice()) return;
   zyproxy::TZy5nnDevice &d = Dev();
   ChBoxVertReflection->setChecked((d.InverseOrderLines() & 0xFF) != 0);
   BoxFormatFrame->setCurrentIndex(d.FieldsShowMode() >= 0 && d.FieldsShowMode() < 4 ? d.FieldsShowMode() : -1);

@@ -119,10 +119,10 @@ void TDeviceSetup::CreateSyncControls() {
   connect(ChBoxCaptureRange1, &QCheckBox::toggled, this, [this] { ChBoxCaptureRange1Click(); });
   connect(ChBoxCaptureRange2, &QCheckBox::toggled, this, [this] { ChBoxCaptureRange2Click(); });
 
-  setupctl::NewLabel("", "Частота ввода, Гц", BoxFrameIn, {8, 277, 100, 14});
+  setupctl::NewLabel("", "Частота ввода, Гц", BoxFrameIn, {6, 277, 112, 14});
   EditFreqFrame = new QLineEdit(BoxFrameIn);
   EditFreqFrame->setObjectName("EditFreqFrame");
-  EditFreqFrame->setGeometry(108, 274, 64, 21);
+  EditFreqFrame->setGeometry(118, 274, 56, 21);
   EditFreqFrame->setReadOnly(true);
   setupctl::NewLabel("", "/", BoxFrameIn, {176, 277, 8, 14});
   BoxDivider = new QComboBox(BoxFrameIn);
@@ -285,6 +285,7 @@ void TDeviceSetup::ChBoxExternalSyncModeClick() {
 void TDeviceSetup::BoxDividerKeyPress(int &key) { setupval::OnEnter(key, [this] { BoxDividerSelect(); }); }
 
 void TDeviceSetup::BoxDividerSelect() {
+  if (!HasDevice()) return;
   const std::optional<int32_t> n = setupctl::ReadInt(*BoxDivider->lineEdit());
   if (n && *n >= 1 && *n <= kDividerMax) Dev().SetFreqDivider(*n);
   const QString kept = QString::number(Dev().FreqDivider());
@@ -302,9 +303,10 @@ void TDeviceSetup::SetDivider(int32_t N) {
   BoxDividerExit();
 }
 
-int32_t TDeviceSetup::GetDivider() { return Dev().FreqDivider(); }
+int32_t TDeviceSetup::GetDivider() { return HasDevice() ? Dev().FreqDivider() : 0; }
 
 void TDeviceSetup::RbxxbitOutClick(QObject *Sender) {
+  if (!HasDevice()) return;
   QRadioButton *const radios[] = {Rb8bitOut, Rb10bitOut, Rb12bitOut, Rb14bitOut};
   for (int i = 0; i < 4; ++i)
     if (Sender == radios[i]) Dev().SetDACBits(8 + 2 * i);
