@@ -1,15 +1,11 @@
 // The capture, strobe and output window controls of the device settings window: each
 // track bar, edit and up-down calls one device setter, reads the value back and shows what
-// the device kept; the default and centre buttons; the window check boxes; and the image
-// position group with GetLeftTop.
+// the device kept; the default and centre buttons and the window check boxes.
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <cstdlib>
 
 #include "device_setup_form.h"
-#include "device_setup_values.h"
 #include "setup_controls.h"
 #include "up_down.h"
 #include "zy_proxy.h"
