@@ -137,6 +137,7 @@ void TMain::CreateToolBar() {
   connect(ButNext, &QToolButton::clicked, this, [this] { ButNextClick(); });
   connect(ButSetup, &QToolButton::clicked, this, [this] { ButSetupClick(); });
   connect(ButHist, &QToolButton::clicked, this, [this] { ButHistClick(ButHist); });
+  connect(ButSelectDevice, &QToolButton::clicked, this, [this] { ButSelectDeviceClick(); });
   connect(ButRecSetup, &QToolButton::clicked, this, [this] { ButRecSetupClick(); });
   connect(ButAbout, &QToolButton::clicked, this, [this] { ButAboutClick(); });
   connect(ButClose, &QToolButton::clicked, this, [this] { Close(); });
