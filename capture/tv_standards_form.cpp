@@ -24,13 +24,13 @@ const QString kProgressive = "Прогрессивная";
 // How a row shows its value and what it accepts when read back.
 enum class Rule { Name, FrameRate, PixelClock, ScanType, Positive, NonNegative, AnyInteger };
 
-struct RowSpec {
+struct RowKind {
   const char *key;
   Rule rule;
   int32_t TTvSignal::*field;  // rows read back into a number
   bool showUnsigned;
 };
-const RowSpec kRows[] = {
+const RowKind kRows[] = {
     {"Наименование сигнала", Rule::Name, nullptr, false},
     {"Частота кадров, Гц", Rule::FrameRate, nullptr, false},
     {"Частота оцифровки, МГц", Rule::PixelClock, nullptr, false},
@@ -54,7 +54,7 @@ QString RateText(double dividend, double divisor) {
   return QString::asprintf("%8.3f", dividend / divisor).remove(' ');
 }
 
-QString ValueText(const TTvStandard &s, const RowSpec &row) {
+QString ValueText(const TTvStandard &s, const RowKind &row) {
   const TTvSignal &g = s.Signal;
   const uint32_t lineNs = static_cast<uint32_t>(g.LineTimeNs);
   switch (row.rule) {
@@ -141,7 +141,7 @@ TEditSignal::TEditSignal(QWidget *owner)
 
 void TEditSignal::FormCreate() {
   Editor->setRowCount(0);
-  for (const RowSpec &row : kRows) {
+  for (const RowKind &row : kRows) {
     const int r = Editor->rowCount();
     Editor->insertRow(r);
     auto *key = new QTableWidgetItem(QString::fromUtf8(row.key));
