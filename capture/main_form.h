@@ -154,6 +154,7 @@ class TMain : public plat::Form {
   void PaintMouseMove(plat::ShiftState Shift, int X, int Y);
   void PaintMouseDown(Qt::MouseButton Button, plat::ShiftState Shift, int X, int Y);
   void MmShowWindowClick();
+  void MmColorWindowClick();
   void RegisterForm(plat::Form *Window);
   void OnFormActivate(plat::Form *Sender);
   void OnFormKeyDown(plat::Form *Sender, int &Key, plat::ShiftState Shift);

@@ -18,14 +18,25 @@
 
 namespace {
 
-// Rule R: the device's strobe window in frame coordinates, with `color` and `visible`.
+// In inverse line order frame line y shows device line Top + Height - 1 - y, so a strobe
+// over frame lines [t, t + h) covers device lines [Top + Height - h - t, Top + Height - t).
+
+// The device's strobe window in frame coordinates, with the colour and visibility of `keep`.
 TWindowItem ReadDeviceStrobe(zyproxy::TZy5nnDevice &d, const TWindowItem &keep) {
   TWindowItem item = keep;
   item.Width = d.WidthStb();
   item.Height = d.HeightStb();
   item.Left = d.LeftStb() - d.Left();
-  item.Top = d.InverseOrderLines() ? d.Height() - d.TopStb() - d.HeightStb() - d.Top() : d.TopStb() - d.Top();
+  item.Top = d.InverseOrderLines() ? d.Top() + d.Height() - d.TopStb() - d.HeightStb() : d.TopStb() - d.Top();
   return item;
+}
+
+// Puts window item `item` (frame coordinates) on the device's strobe window.
+void PushDeviceStrobe(zyproxy::TZy5nnDevice &d, const TWindowItem &item) {
+  d.SetWidthStb(item.Width);
+  d.SetHeightStb(item.Height);
+  d.SetLeftStb(d.Left() + item.Left);
+  d.SetTopStb(d.InverseOrderLines() ? d.Top() + d.Height() - d.HeightStb() - item.Top : d.Top() + item.Top);
 }
 
 }  // namespace
@@ -101,10 +112,7 @@ void TMain::DrawFrame(plat::Message &Msg) {
       }
       if (DeviceSetup->StatArea == 1 || DeviceSetup->StatArea == -1) {
         const TWindowItem item = WinBox->GetWindow(1);
-        d.SetWidthStb(item.Width);
-        d.SetHeightStb(item.Height);
-        d.SetLeftStb(d.Left() + item.Left);
-        d.SetTopStb(d.InverseOrderLines() ? d.Height() - d.HeightStb() - d.Top() - item.Top : d.Top() + item.Top);
+        PushDeviceStrobe(d, item);
         TWindowItem back = ReadDeviceStrobe(d, item);
         back.Color = WinBox->GetWindowColor(1);
         WinBox->SetWindow(1, back);

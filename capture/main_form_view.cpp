@@ -1,6 +1,6 @@
 // The main window's view: the layout of the paint box and scroll bars for the frame and
 // zoom, the zoom steps, panning, the conversions between paint-box and frame coordinates,
-// the window item rectangles and the mouse selection of the strobe.
+// the window item rectangles, the mouse selection of the strobe and its menu items.
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolButton>
@@ -8,10 +8,14 @@
 #include <QAction>
 #include <cmath>
 
+#include "device_setup_form.h"
+#include "histogram_form.h"
 #include "image_box.h"
 #include "main_form.h"
 #include "main_view.h"
+#include "plat_bitmap.h"
 #include "vm_controls.h"
+#include "vm_dialogs.h"
 
 using namespace mainview;
 
@@ -152,6 +156,9 @@ QRect TMain::WindowItemToRect(const TWindowItem &Item) const {
 namespace {
 // Item colours hold red in the low byte, then green and blue.
 QColor ColorOf(int32_t color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
+int32_t ItemColor(const QColor &c) {
+  return static_cast<int32_t>(plat::RGBColor(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())));
+}
 }  // namespace
 
 void TMain::DrawRect(int32_t Index, bool Force) {
@@ -189,4 +196,19 @@ void TMain::PaintMouseDown(Qt::MouseButton Button, plat::ShiftState, int X, int 
 void TMain::MmShowWindowClick() {
   MainConfig.ShowStrobe = MainConfig.ShowStrobe ? 0 : 1;
   PmShowStrobe->setChecked(MainConfig.ShowStrobe != 0);
+}
+
+void TMain::MmColorWindowClick() {
+  const bool histogramShown = Histogram && Histogram->isVisible();
+  const bool setupShown = DeviceSetup && DeviceSetup->isVisible(), setupMarked = SetupShown;
+  if (const auto chosen = plat::ChooseColor(this, ColorOf(WinBox->GetWindowColor(1))))
+    WinBox->SetWindowColor(1, ItemColor(*chosen));
+  // The dialog may have hidden the library's windows; bring back those that were shown,
+  // each with its marks as they were (the histogram through its button's own path).
+  if (!isVisible()) show();
+  if (histogramShown && !Histogram->isVisible()) ButHistClick(nullptr);
+  if (setupShown && !DeviceSetup->isVisible()) {
+    DeviceSetup->show();
+    SetupShown = setupMarked;
+  }
 }
