@@ -2,9 +2,6 @@
 // applied with the first frame, the feeds of the other windows, the frame drawn with the
 // current zoom and pan, the status texts, the mouse selection and the strobe kept in step
 // with the device; the frame-rate and redraw timers and the loading of the DSP bank.
-#include <QFontMetrics>
-#include <QPainter>
-#include <cstring>
 
 #include "device_setup_form.h"
 #include "histogram_form.h"
@@ -68,33 +65,29 @@ void TMain::DrawFrame(plat::Message &Msg) {
   ResizeForm(FrameBox->Width(), FrameBox->Height());
   FrameBox->DrawTo(OfsLeft(0), OfsTop(0), *DisplayBitmap);
   ++FramesDrawn;
-  const int32_t rows = std::min(DisplayImage.height(), DisplayBitmap->Height());
-  const size_t rowBytes = size_t(std::min(DisplayImage.width(), DisplayBitmap->Width()));
-  for (int32_t y = 0; y < rows; ++y) std::memcpy(DisplayImage.scanLine(y), DisplayBitmap->ScanLine(y), rowBytes);
-  {
-    QPainter p(&Paint->Canvas());
-    if (ZoomIndexX == 3 && ZoomIndexY == 3)
-      p.drawImage(0, 0, DisplayImage);
-    else
-      p.drawImage(QRect(0, 0, Paint->width(), Paint->height()), DisplayImage);
+  QImage &canvas = Paint->Canvas();
+  // At 100 % the bitmap goes on unscaled, otherwise stretched over the whole paint box.
+  const mainview::TGrayPicture shown = mainview::GrayPicture(*DisplayBitmap);
+  if (ZoomIndexX == 3 && ZoomIndexY == 3)
+    ViewCanvas.DrawPicture(shown, canvas, shown.Width, shown.Height);
+  else
+    ViewCanvas.DrawPicture(shown, canvas, Paint->width(), Paint->height());
 
-    int32_t s = 0;
-    if (status == 0 && ViewMode == ViewLive && DeviceProxy && DeviceProxy->AccumMode()) s = 3;
-    if (status == 1 || status == 2) {
-      p.setFont(Paint->font());
-      p.drawText(4, 16 + QFontMetrics(Paint->font()).ascent(), LoadStr(status == 1 ? SNoVideoSignal : STimeout));
-    }
-    if (status != 0) s = status;
-    VideoStatus(static_cast<uint32_t>(s + source * 256));
+  int32_t s = 0;
+  if (status == 0 && ViewMode == ViewLive && DeviceProxy && DeviceProxy->AccumMode()) s = 3;
+  if (status == 1 || status == 2)
+    ViewCanvas.DrawText(canvas, QPoint(4, 16), status == 1 ? SNoVideoSignal : STimeout, Paint->font());
+  if (status != 0) s = status;
+  VideoStatus(static_cast<uint32_t>(s + source * 256));
 
-    StatusBar1->SetPanelText(2, " " + LoadStr(SAmplitude) + "=" +
-                                    QString::number(FrameBox->GetPixel(MouseFrameX, MouseFrameY)));
-    if (SelectState == 6) {
-      p.setPen(mainview::DottedPen(Qt::red));
-      p.setBrush(Qt::NoBrush);
-      p.drawRect(QRect(FrameToPaint(SelectCorner1), FrameToPaint(SelectCorner2)).normalized());
-    }
+  const uint32_t amplitude = FrameBox->GetPixel(MouseFrameX, MouseFrameY);
+  if (amplitude != ShownAmplitude) {
+    ShownAmplitude = amplitude;
+    StatusBar1->SetPanelText(2, mainview::AmplitudeText(amplitude));
   }
+  if (SelectState == 6)
+    mainview::DrawDottedRect(canvas, QRect(FrameToPaint(SelectCorner1), FrameToPaint(SelectCorner2)).normalized(),
+                             qRgb(255, 0, 0));
   if (SelectState == 7) {
     WinBox->SetWindowPoints(SelectItem, SelectCorner1, SelectCorner2);
     if (DeviceSetup) DeviceSetup->WinChanged = SelectItem == 1;
@@ -134,7 +127,10 @@ void TMain::VideoStatus(uint32_t Code) {
 
 void TMain::TimerTimer() {
   if (!MainShown) return;
-  StatusBar1->SetPanelText(3, mainview::FrameRateText(FramesDrawn));
+  if (FramesDrawn != ShownFrameCount) {
+    ShownFrameCount = FramesDrawn;
+    StatusBar1->SetPanelText(3, mainview::FrameRateText(FramesDrawn));
+  }
   FramesDrawn = 0;
 }
 

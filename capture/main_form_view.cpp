@@ -1,7 +1,6 @@
 // The main window's view: the layout of the paint box and scroll bars for the frame and
 // zoom, the zoom steps, panning, the conversions between paint-box and frame coordinates,
 // the window item rectangles, the mouse selection of the strobe and its menu items.
-#include <QPainter>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QLabel>
@@ -71,12 +70,6 @@ void TMain::ResizeForm(int32_t FrameWidth, int32_t FrameHeight) {
   FormResize();
   const int32_t w = RoundEven(Paint->width() / ZoomX), h = RoundEven(Paint->height() / ZoomY);
   DisplayBitmap->SetSize(w, h);
-  if (DisplayImage.width() != w || DisplayImage.height() != h) {
-    DisplayImage = QImage(w, h, QImage::Format_Indexed8);
-    QList<QRgb> gray;
-    for (int i = 0; i < 256; ++i) gray.push_back(qRgb(i, i, i));
-    DisplayImage.setColorTable(gray);
-  }
   LastFrameWidth = FrameWidth;
   LastFrameHeight = FrameHeight;
   LastPaintWidth = Paint->width();
@@ -165,12 +158,7 @@ void TMain::DrawRect(int32_t Index, bool Force) {
   if (Index < 0 || Index >= TWinBox::kItems) return;
   const TWindowItem item = WinBox->GetWindow(Index);
   if (!item.Visible && !Force) return;
-  QPainter p(&Paint->Canvas());
-  p.setPen(DottedPen(ColorOf(item.Color)));
-  p.setBrush(Qt::NoBrush);
-  const QRect r = WindowItemToRect(item);
-  // QPainter's outline covers one pixel more to the right and below than the rectangle.
-  p.drawRect(r.adjusted(0, 0, -1, -1));
+  DrawDottedRect(Paint->Canvas(), WindowItemToRect(item), ColorOf(item.Color).rgb());
 }
 
 void TMain::PaintMouseMove(plat::ShiftState, int X, int Y) {

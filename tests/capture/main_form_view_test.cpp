@@ -333,6 +333,32 @@ TEST_F(MainViewTest, At800PercentBothBarsPanInGranulesAndCentre) {
   EXPECT_FALSE(m->ButCentre->isVisible());
 }
 
+// The paint box shows the display bitmap: unscaled at 100 %, each pixel a block at 800 %,
+// every eighth pixel at 12.5 %.
+TEST_F(MainViewTest, ThePaintBoxShowsTheDisplayBitmapAtEveryZoom) {
+  ShowAt(600, 500);
+  const struct {
+    int steps;  // from 100 %
+    int zoomIn, zoomOut;
+  } rows[] = {{0, 1, 1}, {3, 8, 1}, {-3, 1, 8}};
+  for (const auto &r : rows) {
+    for (int i = 0; i < r.steps; ++i) m->ButIncZoomClick();
+    for (int i = 0; i < -r.steps; ++i) m->ButDecZoomClick();
+    DrawLive();
+    plat::Bitmap &shown = *m->DisplayBitmap;
+    const QImage &canvas = m->Paint->Canvas();
+    int wrong = 0;
+    for (int y = 0; y < m->Paint->height(); ++y)
+      for (int x = 0; x < m->Paint->width(); ++x) {
+        const int sx = x * r.zoomOut / r.zoomIn + r.zoomOut / 2, sy = y * r.zoomOut / r.zoomIn + r.zoomOut / 2;
+        const uint8_t v = shown.ScanLine(sy)[sx];
+        wrong += canvas.pixel(x, y) != qRgb(v, v, v);
+      }
+    EXPECT_EQ(wrong, 0) << r.steps;
+    m->MmZoomClick();
+  }
+}
+
 TEST_F(MainViewTest, MouseCoordinatesAtZoom2WithOffsets) {
   ShowAt(549, 445);
   m->ButIncZoom->click();
@@ -493,6 +519,20 @@ TEST_F(MainViewTest, StatusIsWrittenOnlyWhenItsCodeChanges) {
   m->VideoStatus(SourcePicture * 256);
   EXPECT_EQ(m->StatusBar1->PanelText(4), "  Ввод из файла");
   EXPECT_TRUE(m->StatusBar1->PanelText(2).startsWith(" Ампл.="));
+
+  // The amplitude is written when its value changes: 0 outside the frame.
+  m->MouseFrameX = -1;
+  DrawLive();
+  EXPECT_EQ(m->StatusBar1->PanelText(2), " Ампл.=0");
+  m->StatusBar1->SetPanelText(2, "marker");
+  DrawLive();
+  EXPECT_EQ(m->StatusBar1->PanelText(2), "marker") << "same value, not rewritten";
+  m->MouseFrameY = 0;
+  uint32_t lit = 0;
+  for (int32_t x = 0; x < m->FrameBox->Width() && !lit; ++x) lit = m->FrameBox->GetPixel(m->MouseFrameX = x, 0);
+  ASSERT_NE(lit, 0u);
+  DrawLive();
+  EXPECT_EQ(m->StatusBar1->PanelText(2), " Ампл.=" + QString::number(m->FrameBox->GetPixel(m->MouseFrameX, 0)));
 }
 
 TEST_F(MainViewTest, FrameRateShowsAndRestartsTheCount) {
@@ -504,6 +544,13 @@ TEST_F(MainViewTest, FrameRateShowsAndRestartsTheCount) {
   m->TimerTimer();
   EXPECT_EQ(m->StatusBar1->PanelText(3), " fв= 25.5 Гц");
   EXPECT_EQ(m->FramesDrawn, 0u);
+  m->StatusBar1->SetPanelText(3, "marker");
+  m->FramesDrawn = 28;
+  m->TimerTimer();
+  EXPECT_EQ(m->StatusBar1->PanelText(3), "marker") << "same count, not rewritten";
+  m->FramesDrawn = 25;
+  m->TimerTimer();
+  EXPECT_EQ(m->StatusBar1->PanelText(3), " fв= 22.7 Гц");
 }
 
 TEST_F(MainViewTest, DspBankLoadsOnTheThirdLiveFrameWithTheOperationRestored) {
