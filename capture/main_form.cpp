@@ -14,13 +14,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "about_form.h"
 #include "frame_storage.h"
 #include "histogram_form.h"
 #include "image_box.h"
+#include "storage_dialog_form.h"
 #include "vm_controls.h"
 #include "vm_bitmap.h"
 #include "vm_dynlib.h"
 #include "vm_strings.h"
+#include "zy_proxy.h"
 
 TMain *Main = nullptr;
 TMainConfig MainConfig{};
@@ -132,6 +135,8 @@ void TMain::CreateToolBar() {
   connect(ButPause, &QToolButton::clicked, this, [this] { ButPauseClick(); });
   connect(ButNext, &QToolButton::clicked, this, [this] { ButNextClick(); });
   connect(ButHist, &QToolButton::clicked, this, [this] { ButHistClick(ButHist); });
+  connect(ButRecSetup, &QToolButton::clicked, this, [this] { ButRecSetupClick(); });
+  connect(ButAbout, &QToolButton::clicked, this, [this] { ButAboutClick(); });
   connect(ButClose, &QToolButton::clicked, this, [this] { Close(); });
   connect(ButDecZoom, &QToolButton::clicked, this, [this] { ButDecZoomClick(); });
   connect(ButIncZoom, &QToolButton::clicked, this, [this] { ButIncZoomClick(); });
@@ -241,6 +246,21 @@ void TMain::OnFormKeyDown(plat::Form *Sender, int &Key, plat::ShiftState Shift) 
     return;
   }
 }
+
+void TMain::ButRecSetupClick() {
+  // Without a device the buffer keeps its frame, and the estimate assumes 40 frames a second.
+  double frameTime_s = 0.025;
+  if (DeviceProxy) {
+    zyproxy::TZy5nnDevice &d = *DeviceProxy;
+    FrameStorage->SetWidth(d.Width());
+    FrameStorage->SetHeight(d.Height());
+    FrameStorage->SetBits(d.ADCBits());
+    frameTime_s = d.TimeCapture();
+  }
+  StorageDialog->Execute(FrameStorage.get(), frameTime_s);
+}
+
+void TMain::ButAboutClick() { AboutBox->Execute(); }
 
 void TMain::NotifyHidden(int index) {
   if (WindowCallbacks[static_cast<size_t>(index)]) WindowCallbacks[static_cast<size_t>(index)](index, 0);

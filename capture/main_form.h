@@ -136,6 +136,9 @@ class TMain : public plat::Form {
   void FormCanResize(int &NewWidth, int &NewHeight);
   void FormClose(plat::CloseAction &Action);
   void ButHistClick(QObject *Sender);
+  // The recording buffer dialog for the current device frame, and the about box.
+  void ButRecSetupClick();
+  void ButAboutClick();
   void MmZoomClick();
   void SetZoom();
 

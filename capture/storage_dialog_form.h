@@ -1,12 +1,62 @@
 // TStorageDialog: the recording buffer dialog (where the buffer lives, its folder,
-// packing, and the capacity that results).
+// packing, and the capacity and recording time that result). Every change acts on the
+// buffer at once; there is no cancel.
 #pragma once
 
+#include <QString>
+#include <string>
+
 #include "vm_form.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TDiskBox;
+class TFrameStorage;
+
+// `Seconds` as hours (at least two digits), minutes, seconds and milliseconds:
+// 3725.5 gives "01:02:05.500". Negative or non-finite times read as zero.
+QString TimeToText(double Seconds);
 
 class TStorageDialog : public plat::Form {
   Q_OBJECT
 
  public:
   explicit TStorageDialog(QWidget *owner);
+
+  // Binds the dialog to `Storage` (nullptr: nothing happens) with `FrameTime` seconds per
+  // frame for the recording time estimate, and shows it modally.
+  void Execute(TFrameStorage *Storage, double FrameTime);
+
+  void FormCreate();
+  // With a sender (the list): takes the selected allocation; always refreshes the figures.
+  void BoxAllocationSelect(QObject *Sender);
+  void ChBoxPackModeClick();
+  void ButDirClick();
+  void EditDirKeyPress(int &Key);  // Enter (13) takes the edit's folder; the key is swallowed
+  void EditDirExit();
+  // Takes `Dir` when it exists, then shows the storage's folder.
+  void SetDir(const std::string &Dir);
+
+  TFrameStorage *Storage = nullptr;
+  double FrameTime = 0;  // seconds per frame
+
+  QComboBox *BoxAllocation;
+  QLineEdit *EditDir;
+  QToolButton *ButDir;
+  TDiskBox *DiskBox;
+  QCheckBox *ChBoxPackMode;
+  QLabel *St1, *St2, *St3;
+  QPushButton *Button1;
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *e) override;
+
+ private:
+  void CreateControls();
+  void TakeEditedDir();
+  bool SameFileWouldStay(const std::string &Dir) const;
 };

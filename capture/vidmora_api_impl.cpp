@@ -232,7 +232,7 @@ int32_t ShowWindow(int32_t Index, int32_t Flags, TWindowCallback WindowCallback)
       return Main && Main->DeviceProxy ? 1 : 0;
     default:  // VM_WINDOW_STORAGE_DIALOG
       m.WindowCallbacks[4] = WindowCallback;
-      m.StorageDialog->ShowModal();
+      m.ButRecSetupClick();
       return Vidmora_Ok;
   }
 }

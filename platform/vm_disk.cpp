@@ -56,6 +56,24 @@ bool DirectoryExists(const std::string &dir) {
   return !dir.empty() && stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::string MountPoint(const std::string &folder) {
+  char *resolved = folder.empty() ? nullptr : realpath(folder.c_str(), nullptr);
+  if (!resolved) return "";
+  std::string path = resolved;
+  free(resolved);
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return "";
+  // Climb while the parent lies on the same device.
+  while (path != "/") {
+    const size_t slash = path.find_last_of('/');
+    const std::string parent = slash == 0 ? "/" : path.substr(0, slash);
+    struct stat up;
+    if (stat(parent.c_str(), &up) != 0 || up.st_dev != st.st_dev) break;
+    path = parent;
+  }
+  return IncludeTrailingPathDelimiter(path);
+}
+
 std::string IncludeTrailingPathDelimiter(const std::string &dir) {
   return dir.empty() || dir.back() == '/' ? dir : dir + "/";
 }

@@ -20,6 +20,9 @@ bool GetDiskFigures(const std::string &folder, DiskFigures *figures);
 void SetDiskFiguresOverride(const DiskFigures *figures);
 
 bool DirectoryExists(const std::string &dir);
+// The mount point of the file system that holds `folder` (the drive a user sees), with a
+// trailing "/"; "" when `folder` cannot be asked.
+std::string MountPoint(const std::string &folder);
 // `dir` with a trailing "/" ("" stays "").
 std::string IncludeTrailingPathDelimiter(const std::string &dir);
 // TMPDIR when it names a folder, else "/tmp/"; always with a trailing "/".
