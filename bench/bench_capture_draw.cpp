@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -97,10 +98,11 @@ class LiveWindow {
     FrameReady(0, 0, &proceed_);
     QCoreApplication::sendPostedEvents();
   }
+  // Runs the event loop for `ms`, sleeping while no event waits.
   static void RunEvents(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
   }
 
   TMain *m = nullptr;
@@ -198,35 +200,36 @@ double ProcessCpuSeconds() {
 }
 
 // 60 s of live view at 100 % on the event loop: the device's own 40 ms timer delivers the
-// frames. Every frame-rate display of the status line is read as it is written.
+// frames. Every frame-rate display of the status line is read as it is written; the
+// frames are counted from the first display on, over whole display periods.
 void BM_LiveView60s(benchmark::State &state) {
   if (!gWindow || !gWindow->Ready()) return state.SkipWithError("no live main window");
   TMain &m = *gWindow->m;
   gWindow->SetZoom(3);
-  double shownMin = 1e9, shownMax = 0;
-  int64_t drawn = 0;
   const auto previous = m.Timer->OnTimer;
-  m.Timer->OnTimer = [&] {
-    drawn += m.FramesDrawn;
-    m.TimerTimer();
-    // " fв= 25.5 Гц": the number after "=".
-    const QString text = m.StatusBar1->PanelText(3);
-    const double shown = text.mid(text.indexOf('=') + 1).trimmed().section(' ', 0, 0).toDouble();
-    shownMin = std::min(shownMin, shown);
-    shownMax = std::max(shownMax, shown);
-  };
   for (auto _ : state) {
-    LiveWindow::RunEvents(1200);  // settle onto the timers
-    drawn = 0;
-    m.FramesDrawn = 0;
-    shownMin = 1e9;
-    shownMax = 0;
+    QElapsedTimer clock;
+    int64_t displays = 0, drawn = 0;
+    double lastDisplayS = 0, shownMin = 1e9, shownMax = 0;
+    m.Timer->OnTimer = [&] {
+      const uint32_t frames = m.FramesDrawn;
+      m.TimerTimer();
+      if (displays++ == 0) return clock.start();  // the period before it began earlier
+      drawn += frames;
+      lastDisplayS = double(clock.nsecsElapsed()) * 1e-9;
+      // " fв= 25.5 Гц": the number after "=".
+      const QString text = m.StatusBar1->PanelText(3);
+      const double shown = text.mid(text.indexOf('=') + 1).trimmed().section(' ', 0, 0).toDouble();
+      shownMin = std::min(shownMin, shown);
+      shownMax = std::max(shownMax, shown);
+    };
     const double cpuStart = ProcessCpuSeconds();
-    QElapsedTimer t;
-    t.start();
-    LiveWindow::RunEvents(60000);
-    const double seconds = t.elapsed() / 1000.0, cpu = ProcessCpuSeconds() - cpuStart;
-    state.counters["frames_per_s"] = double(drawn + m.FramesDrawn) / seconds;
+    QElapsedTimer run;
+    run.start();
+    LiveWindow::RunEvents(61100);  // the first display, then 55 whole display periods
+    const double cpu = ProcessCpuSeconds() - cpuStart, seconds = double(run.nsecsElapsed()) * 1e-9;
+    state.counters["frames_per_s"] = lastDisplayS > 0 ? double(drawn) / lastDisplayS : 0;
+    state.counters["displays"] = double(displays);
     state.counters["shown_min"] = shownMin;
     state.counters["shown_max"] = shownMax;
     state.counters["cpu_pct_of_core"] = 100 * cpu / seconds;

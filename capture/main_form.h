@@ -265,5 +265,7 @@ class TMain : public plat::Form {
   void ApplyStoredSettings();
   bool TakeDeviceFrame();
   void RecordFrame(int32_t InputStatus);
+  void PaintFrame(int32_t status, int32_t source);
+  void SyncStrobe();
   void NotifyHidden(int index);
 };

@@ -62,6 +62,20 @@ void TMain::DrawFrame(plat::Message &Msg) {
   }
   if (!MainShown) return;
 
+  PaintFrame(status, source);
+  if (SelectState == 7) {
+    WinBox->SetWindowPoints(SelectItem, SelectCorner1, SelectCorner2);
+    if (DeviceSetup) DeviceSetup->WinChanged = SelectItem == 1;
+    SelectState = 5;
+  }
+  SyncStrobe();
+  DrawRect(1, MainConfig.ShowStrobe != 0);
+  Paint->Invalidate();
+}
+
+// Steps of a shown frame: the picture with the current zoom and pan, the status texts and
+// the rectangle of a selection under way.
+void TMain::PaintFrame(int32_t status, int32_t source) {
   ResizeForm(FrameBox->Width(), FrameBox->Height());
   FrameBox->DrawTo(OfsLeft(0), OfsTop(0), *DisplayBitmap);
   ++FramesDrawn;
@@ -88,35 +102,31 @@ void TMain::DrawFrame(plat::Message &Msg) {
   if (SelectState == 6)
     mainview::DrawDottedRect(canvas, QRect(FrameToPaint(SelectCorner1), FrameToPaint(SelectCorner2)).normalized(),
                              qRgb(255, 0, 0));
-  if (SelectState == 7) {
-    WinBox->SetWindowPoints(SelectItem, SelectCorner1, SelectCorner2);
-    if (DeviceSetup) DeviceSetup->WinChanged = SelectItem == 1;
-    SelectState = 5;
-  }
-  if (DeviceProxy && DeviceSetup) {
-    zyproxy::TZy5nnDevice &d = *DeviceProxy;
-    if (DeviceSetup->WinChanged) {
-      DeviceSetup->WinChanged = false;
-      if (DeviceSetup->StatArea == 0 && StrobeStatistics) {
-        d.SetLeftStb(d.Left());
-        d.SetTopStb(d.Top());
-        d.SetWidthStb(d.Width());
-        d.SetHeightStb(d.Height());
-      }
-      if (DeviceSetup->StatArea == 1 || DeviceSetup->StatArea == -1) {
-        const TWindowItem item = WinBox->GetWindow(1);
-        PushDeviceStrobe(d, item);
-        TWindowItem back = ReadDeviceStrobe(d, item);
-        back.Color = WinBox->GetWindowColor(1);
-        WinBox->SetWindow(1, back);
-      }
-    } else if (DeviceSetup->StatArea == -1) {
-      const TWindowItem item = ReadDeviceStrobe(d, WinBox->GetWindow(1));
-      if (!WinBox->SameWindow(1, item)) WinBox->SetWindow(1, item);
+}
+
+// Keeps item 1, the strobe rectangle, in step with the device's strobe window.
+void TMain::SyncStrobe() {
+  if (!DeviceProxy || !DeviceSetup) return;
+  zyproxy::TZy5nnDevice &d = *DeviceProxy;
+  if (DeviceSetup->WinChanged) {
+    DeviceSetup->WinChanged = false;
+    if (DeviceSetup->StatArea == 0 && StrobeStatistics) {
+      d.SetLeftStb(d.Left());
+      d.SetTopStb(d.Top());
+      d.SetWidthStb(d.Width());
+      d.SetHeightStb(d.Height());
     }
+    if (DeviceSetup->StatArea == 1 || DeviceSetup->StatArea == -1) {
+      const TWindowItem item = WinBox->GetWindow(1);
+      PushDeviceStrobe(d, item);
+      TWindowItem back = ReadDeviceStrobe(d, item);
+      back.Color = WinBox->GetWindowColor(1);
+      WinBox->SetWindow(1, back);
+    }
+  } else if (DeviceSetup->StatArea == -1) {
+    const TWindowItem item = ReadDeviceStrobe(d, WinBox->GetWindow(1));
+    if (!WinBox->SameWindow(1, item)) WinBox->SetWindow(1, item);
   }
-  DrawRect(1, MainConfig.ShowStrobe != 0);
-  Paint->Invalidate();
 }
 
 void TMain::VideoStatus(uint32_t Code) {
