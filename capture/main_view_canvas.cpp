@@ -76,8 +76,10 @@ void TViewCanvas::DrawPicture(const TGrayPicture &picture, QImage &canvas, int32
 }
 
 const QImage &TViewCanvas::Stamp(int textId, const QFont &font) {
-  for (const TStamp &s : stamps_)
-    if (s.TextId == textId && s.Font == font) return s.Image;
+  auto it = std::find_if(stamps_.begin(), stamps_.end(), [&](const TStamp &s) { return s.TextId == textId; });
+  if (it != stamps_.end() && it->Font == font) return it->Image;
+  if (it == stamps_.end()) it = stamps_.insert(stamps_.end(), TStamp{textId, font, QImage()});
+  // One stamp a text: a new font renders it again in place.
   const QString text = LoadStr(textId);
   const QFontMetrics metrics(font);
   QImage image(std::max(metrics.horizontalAdvance(text), 1), std::max(metrics.height(), 1),
@@ -88,8 +90,9 @@ const QImage &TViewCanvas::Stamp(int textId, const QFont &font) {
   p.setPen(Qt::black);
   p.drawText(0, metrics.ascent(), text);
   p.end();
-  stamps_.push_back({textId, font, std::move(image)});
-  return stamps_.back().Image;
+  it->Font = font;
+  it->Image = std::move(image);
+  return it->Image;
 }
 
 void TViewCanvas::DrawText(QImage &canvas, QPoint at, int textId, const QFont &font) {

@@ -55,7 +55,7 @@ class TViewCanvas {
 
   std::vector<int32_t> columns_;        // picture column of each canvas column
   int32_t columnsFrom_ = -1, columnsTo_ = -1;  // the widths columns_ was made for
-  std::vector<TStamp> stamps_;
+  std::vector<TStamp> stamps_;  // one a text, in the font it was last drawn in
 };
 
 }  // namespace mainview

@@ -134,14 +134,18 @@ int FarPixels(const QImage &a, const QImage &b, int tolerance) {
 // The stamp of a text matches the text drawn by a painter at the same place, to within
 // the rounding of one blend, also where it reaches past the canvas.
 TEST(ViewCanvas, TextsLookAsAPainterDrawsThem) {
-  QFont font;
-  font.setPointSize(10);
   TViewCanvas view;
   const struct {
     int w, h, text;
     QPoint at;
-  } rows[] = {{240, 48, SNoVideoSignal, {4, 16}}, {30, 10, STimeout, {-10, -5}}, {40, 20, STimeout, {25, 8}}};
+    int points;
+  } rows[] = {{240, 48, SNoVideoSignal, {4, 16}, 10},
+              {30, 10, STimeout, {-10, -5}, 10},
+              {40, 20, STimeout, {25, 8}, 10},
+              {300, 60, SNoVideoSignal, {4, 16}, 16}};  // another font: rendered again
   for (const auto &r : rows) {
+    QFont font;
+    font.setPointSize(r.points);
     QImage ground = Canvas(r.w, r.h);
     ground.fill(qRgb(200, 120, 40));
     QImage want = ground.copy();
