@@ -390,6 +390,14 @@ TEST_F(MainViewTest, TwoDistinctClicksSetTheStrobeOnTheNextFrame) {
   EXPECT_EQ(m->SelectCorner2, QPoint(50, 60)) << "the second corner follows the mouse";
   DrawLive();
   EXPECT_EQ(m->SelectState, 6);
+  // A red dotted outline from corner to corner, both included, as the strobe it becomes.
+  const QImage &c = m->Paint->Canvas();
+  const QRgb red = qRgb(255, 0, 0);
+  EXPECT_EQ(c.pixel(30, 40), red);
+  EXPECT_EQ(c.pixel(50, 60), red);
+  EXPECT_EQ(c.pixel(40, 60), red);
+  EXPECT_NE(c.pixel(52, 60), red);
+  EXPECT_NE(c.pixel(50, 62), red);
   m->PaintMouseDown(Qt::LeftButton, 0, 129, 89);
   EXPECT_EQ(m->SelectState, 7);
   DrawLive();
