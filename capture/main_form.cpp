@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "about_form.h"
+#include "device_setup_form.h"
 #include "frame_storage.h"
 #include "histogram_form.h"
 #include "image_box.h"
@@ -134,7 +135,9 @@ void TMain::CreateToolBar() {
   connect(ButPlay, &QToolButton::clicked, this, [this] { ButPlayClick(); });
   connect(ButPause, &QToolButton::clicked, this, [this] { ButPauseClick(); });
   connect(ButNext, &QToolButton::clicked, this, [this] { ButNextClick(); });
+  connect(ButSetup, &QToolButton::clicked, this, [this] { ButSetupClick(); });
   connect(ButHist, &QToolButton::clicked, this, [this] { ButHistClick(ButHist); });
+  connect(ButSelectDevice, &QToolButton::clicked, this, [this] { ButSelectDeviceClick(); });
   connect(ButRecSetup, &QToolButton::clicked, this, [this] { ButRecSetupClick(); });
   connect(ButAbout, &QToolButton::clicked, this, [this] { ButAboutClick(); });
   connect(ButClose, &QToolButton::clicked, this, [this] { Close(); });
@@ -212,6 +215,8 @@ void TMain::ButHistClick(QObject *Sender) {
     HistogramShown = true;
   }
 }
+
+void TMain::ButSetupClick() { DeviceSetup->Execute(); }
 
 void TMain::RegisterForm(plat::Form *Window) {
   // The library registers seven windows; a registration beyond the table is refused.

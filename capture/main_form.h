@@ -4,6 +4,7 @@
 //   main_form.cpp          controls, window registry, hide notifications, buttons
 //   main_form_startup.cpp  start-up and shutdown with the settings files
 //   main_form_capture.cpp  device opening and closing, view modes, the frame callback
+//   main_form_choice.cpp   the device chooser loop and the first-start wizard's steps
 //   main_form_draw.cpp     the frame message, status line, frame rate and DSP bank loading
 //   main_form_view.cpp     layout, zoom, pan, coordinate conversions and mouse selection
 #pragma once
@@ -16,6 +17,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QString>
 
 #include "main_config.h"
 #include "main_view_canvas.h"
@@ -116,6 +118,10 @@ class TMain : public plat::Form {
   void FormShow();
   void FormHide();
   void EnableDeviceControl(bool Enable);
+  // The device chooser loop: until a chosen device opens or the chooser is cancelled.
+  void ButSelectDeviceClick();
+  // The first-start wizard's step callback.
+  void PrepareToWorq(int32_t &Step, QString &Text, bool &Finish);
   // The body of FrameReady, in the main window's thread.
   void TakeFrame(int32_t InputStatus, uint8_t *Continue);
 
@@ -136,6 +142,7 @@ class TMain : public plat::Form {
   void FormCanResize(int &NewWidth, int &NewHeight);
   void FormClose(plat::CloseAction &Action);
   void ButHistClick(QObject *Sender);
+  void ButSetupClick();
   // The recording buffer dialog for the current device frame, and the about box.
   void ButRecSetupClick();
   void ButAboutClick();

@@ -58,6 +58,7 @@ void TMain::DrawFrame(plat::Message &Msg) {
   if (DeviceProxy && ViewMode == ViewLive) {
     int32_t lo = 0, hi = 0;
     DeviceProxy->GetMinMax(&lo, &hi);
+    if (DeviceSetup) DeviceSetup->SetMinMax(lo, hi);
     if (DspStep & 7) DspOperandStep();
   }
   if (!MainShown) return;

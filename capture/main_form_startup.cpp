@@ -53,6 +53,8 @@ void TMain::FormCreate() {
   RegisterWindows();
   InstallHideNotifications();
   DeviceProxy = nullptr;
+  if (ShowWizard == 1 && GetText255(MainConfig.DeviceName).empty())
+    StartForm->Execute([this](int32_t &Step, QString &Text, bool &Finish) { PrepareToWorq(Step, Text, Finish); });
   OpenDevice(GetText255(MainConfig.LibraryName), GetText255(MainConfig.DeviceName),
              GetText255(MainConfig.FirmwareName));
   EnableDeviceControl(DeviceProxy != nullptr);

@@ -211,7 +211,7 @@ int32_t ShowWindow(int32_t Index, int32_t Flags, TWindowCallback WindowCallback)
       if (!m.DeviceProxy) return Vidmora_NoDevice;  // nothing stored or shown
       m.WindowCallbacks[1] = WindowCallback;
       m.DeviceSetup->SetStayOnTop(onTop);
-      m.DeviceSetup->show();
+      m.DeviceSetup->Execute();  // the device may show its own panel instead
       m.SetupShown = true;
       return Vidmora_Ok;
     case VM_WINDOW_HISTOGRAM:
@@ -228,8 +228,8 @@ int32_t ShowWindow(int32_t Index, int32_t Flags, TWindowCallback WindowCallback)
       return Vidmora_Ok;
     case VM_WINDOW_DEVICE_DIALOG:
       m.WindowCallbacks[3] = WindowCallback;
-      m.DeviceDialog->ShowModal();
-      return Main && Main->DeviceProxy ? 1 : 0;
+      m.ButSelectDeviceClick();  // modal; may close the open device and open another
+      return m.DeviceProxy ? 1 : 0;
     default:  // VM_WINDOW_STORAGE_DIALOG
       m.WindowCallbacks[4] = WindowCallback;
       m.ButRecSetupClick();

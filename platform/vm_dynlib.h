@@ -7,6 +7,9 @@ namespace plat {
 
 using LibHandle = void *;
 
+// File name suffix of shared objects here; where the original names ".dll", this is used.
+inline constexpr char kLibrarySuffix[] = ".so";
+
 // Loads a shared object. A name without a folder is looked up in the program's folder
 // first, then along the system's search path. Returns nullptr on failure.
 LibHandle LoadLibrary(const std::string &fileName);

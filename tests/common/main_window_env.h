@@ -1,0 +1,25 @@
+// The capture library's main window in a test program: settings as in a fresh process with
+// the settings files in a folder of the test, and the window closed and freed as the
+// library's close does it. For the capture tests, which link the library's core.
+#pragma once
+
+#include "main_form.h"
+#include "test_files.h"
+#include "vm_cfg.h"
+
+// The settings files go to `dir`; the settings record and store start empty.
+inline void FreshMainWindowSettings(const TempDir &dir) {
+  SetModulePath(dir.file("Vidmora.so"));
+  MainConfig = TMainConfig{};
+  CfgStore() = TCfgStore();
+}
+
+// Closing is allowed, then the window is freed (shutdown); the module path is the library's again.
+inline void FreeMainWindow() {
+  if (Main) {
+    Main->CloseMode = 2;
+    Main->Close();
+    plat::FreeForm(Main);
+  }
+  SetModulePath("");
+}
