@@ -8,6 +8,7 @@
 #include "count_allocations.h"
 
 #include "main_form.h"
+#include "main_window_env.h"
 #include "recording_dialogs.h"
 #include "test_files.h"
 #include "vm_controls.h"
@@ -19,7 +20,7 @@ namespace {
 TEST(DrawFrame, AShownFrameAllocatesNothingOnceWarmedUp) {
   TempDir dir;
   RecordingDialogs dialogs;
-  SetModulePath(dir.file("Vidmora.so"));
+  FreshMainWindowSettings(dir);
   WriteFileBytes(dir.file("Vidmora.ini"),
                  "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n");
   TMain *m = plat::CreateForm<TMain>(0);
@@ -47,9 +48,7 @@ TEST(DrawFrame, AShownFrameAllocatesNothingOnceWarmedUp) {
     EXPECT_EQ(gAllocations - before, 0) << "zoom " << r.zoomLevel << ", input status " << r.inputStatus;
     EXPECT_EQ(m->FramesDrawn - drawn, 10u) << "every frame is drawn";
   }
-  m->CloseMode = 2;
-  plat::FreeForm(m);
-  SetModulePath("");
+  FreeMainWindow();
 }
 
 }  // namespace
