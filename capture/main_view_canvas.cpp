@@ -1,3 +1,4 @@
+// Painter-free drawing on the paint box canvas: pictures, dotted outlines, text stamps.
 #include "main_view_canvas.h"
 
 #include <QFontMetrics>
