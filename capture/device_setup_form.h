@@ -9,8 +9,10 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "vm_form.h"
+#include "tv_standards.h"
 #include "zy_device_types.h"
 
 class QCheckBox;
@@ -22,6 +24,8 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QTabWidget;
+class QToolButton;
+class TUpDown;
 namespace setupctl {
 class TNumEdit;
 class TTrackBar;
@@ -167,6 +171,97 @@ class TDeviceSetup : public plat::Form {
   void InitOutputWindowControls();
   QCheckBox *ChBoxAutoAlign = nullptr;  // "Центрировать окно" of BoxImagePos
   // ---- end of signal standards and window geometry ---------------------------------
+
+  // ---- Signal standards and window geometry: controls, state and handlers -----------
+ public:
+  // The signal rows of BoxFrameIn (input) and BoxFrameOut (output).
+  struct TSignalControls {
+    QComboBox *BoxStandarts;
+    QToolButton *ButStandart;
+    QLabel *StSignalType, *StTotalLineNs, *StTotalLinesCount, *StFreqFrame;
+  };
+  TSignalControls SignalIn{}, SignalOut{};
+  QPushButton *Button1 = nullptr;  // "Восстановить" of the input signal
+  // Copies of the standards table behind the two combos, with one more entry
+  // "Неизвестный стандарт" when no standard names the device's signal.
+  TTvStandardList InStandards{}, OutStandards{};
+
+  // Checks the signal against the device's limits and applies it, or tells the user that
+  // it is not supported; true when it was applied.
+  bool SetInSignal(const TTvSignal &Signal);
+  bool SetOutSignal(const TTvSignal &Signal);
+  // The standards editor's apply callbacks.
+  void ApplyInSignal(TTvSignal Signal) { SetInSignal(Signal); }
+  void ApplyOutSignal(TTvSignal Signal) { SetOutSignal(Signal); }
+  void BoxStandartsChange();
+  void BoxStandartsOutChange();
+  void ButStandartInClick();
+  void ButStandartOutClick();
+  void Button1Click();
+
+  // The three windows of the device, in the order of TWin.
+  enum TWin : int { WinCapture = 0, WinStrobe = 1, WinOutput = 2 };
+  struct TWinControls {
+    setupctl::TTrackBar *TrBarLeft, *TrBarTop, *TrBarLenLine;  // no LenLine for the strobe
+    setupctl::TNumEdit *EditLeft, *EditTop, *EditWidth, *EditHeight, *EditLenLine;
+    TUpDown *UpDownWidth, *UpDownHeight;
+    QLabel *StFreq;  // pixel clock; none for the strobe
+    QPushButton *ButDefault, *ButToCentre;
+    // False while the refresh of the group runs; the Width flag also guards LenLine.
+    bool WidthControlsReady, HeightControlsReady;
+  };
+  TWinControls Win[3]{};
+  QCheckBox *ChBoxStrobeRect = nullptr, *CbOneFieldMode = nullptr, *CbScreenOff = nullptr;
+  setupctl::TTrackBar *TrBarOfsLeft = nullptr, *TrBarOfsTop = nullptr;
+  QLabel *StLeft = nullptr, *StTop = nullptr;
+  QPushButton *ButAutoCentre = nullptr;
+  QCheckBox *ChBoxShowWinRect = nullptr;
+  int32_t OfsRangeX = 0, OfsRangeY = 0;  // free space last seen by GetLeftTop
+  // Called by "Показывать границы окна" and "Центрировать окно"; empty = none.
+  std::function<void()> OnImagePosChange;
+
+  // Places a Width1 x Height1 rectangle inside a Width2 x Height2 one with the offsets of
+  // the image position group.
+  void GetLeftTop(int32_t &Left, int32_t &Top, int32_t Width1, int32_t Height1, int32_t Width2, int32_t Height2);
+
+  void TrBarLeftChange(TWin w);
+  void TrBarTopChange(TWin w);
+  void TrBarLenLineChange(TWin w);
+  void EditLeftExit(TWin w);
+  void EditTopExit(TWin w);
+  void EditWidthExit(TWin w);
+  void EditHeightExit(TWin w);
+  void EditLenLineExit(TWin w);
+  bool UpDownWidthChangingEx(TWin w, int16_t NewValue);
+  bool UpDownHeightChangingEx(TWin w, int16_t NewValue);
+  void ButWinToCentreClick(TWin w);
+  void ButWinDefaultClick();
+  void ButWinStbDefaultClick();
+  void ButWinOutDefaultClick();
+  void ButAutoCentreClick();
+  void ChBoxStrobeRectClick();
+  void CbOneFieldModeClick();
+  void CbScreenOffClick();
+  void ChBoxShowWinRectClick();
+  void ChBoxAutoAlignClick();
+  void TrBarOfsLeftChange();
+  void TrBarOfsTopChange();
+
+ private:
+  void CreateSignalRows(QGroupBox *box, TSignalControls &c, const char *suffix);
+  void CreateWindowGroup(QGroupBox *box, TWin w, const char *suffix);
+  void CreateLineLength(QGroupBox *box, TWin w, const char *suffix, int y);
+  void CreateImagePosGroup();
+  void ReInitSignalBox(bool output);
+  void ApplyStandard(bool output);
+  void RunStandardsEditor(bool output);
+  void ReInitWidthOf(TWin w);
+  void ReInitHeightOf(TWin w);
+  void ShowLeft(TWin w);
+  void ShowTop(TWin w);
+  void EditPositionExit(TWin w, bool top);
+  // ---- end of signal standards and window geometry: controls, state and handlers ----
+
 
  private:
   // Builders of the pages and groups.
