@@ -50,11 +50,19 @@ constexpr int kClientWidth = 255, kClientHeight = 574;
 // The one settings window, for the device's callback of the automatic brightness.
 TDeviceSetup *gSetup = nullptr;
 
-// "Минимум"/"Максимум" in red when the frame reaches the end of the range.
+// "Минимум"/"Максимум" in red when the frame reaches the end of the range. Called for
+// every live frame: a colour or value already shown is left alone, so nothing is made.
 void SetAlarm(QLabel *st, bool red) {
+  const QColor wanted = red ? QColor(Qt::red) : QApplication::palette().color(QPalette::WindowText);
+  if (st->palette().color(QPalette::WindowText) == wanted) return;
   QPalette pal = st->palette();
-  pal.setColor(QPalette::WindowText, red ? QColor(Qt::red) : QApplication::palette().color(QPalette::WindowText));
+  pal.setColor(QPalette::WindowText, wanted);
   st->setPalette(pal);
+}
+void SetNumber(QLabel *st, int32_t value) {
+  bool isNumber = false;
+  if (st->text().toInt(&isNumber) == value && isNumber) return;
+  st->setText(QString::number(value));
 }
 
 }  // namespace
@@ -203,8 +211,8 @@ void TDeviceSetup::SetMinMax(int32_t Min, int32_t Max) {
   }
   const int32_t lo = static_cast<int32_t>(int64_t{Min} << shift), hi = static_cast<int32_t>(int64_t{Max} << shift);
   TrBarMinMax->SetSelection(lo, hi);
-  StADCmin->setText(QString::number(lo));
-  StADCmax->setText(QString::number(hi));
+  SetNumber(StADCmin, lo);
+  SetNumber(StADCmax, hi);
   SetAlarm(StADCmax, Max == full);
   SetAlarm(StADCmin, Min == 0);
 }

@@ -172,6 +172,7 @@ void TMain::CreateControls() {
   connect(ScrollBarY, &QScrollBar::valueChanged, this, [this] { ScrollBarYChange(); });
   connect(ButCentre, &QToolButton::clicked, this, [this] { ButCentreClick(); });
   connect(PmShowStrobe, &QAction::triggered, this, [this] { MmShowWindowClick(); });
+  connect(PmSetColor, &QAction::triggered, this, [this] { MmColorWindowClick(); });
   Paint->OnMouseMove = [this](plat::ShiftState s, int x, int y) { PaintMouseMove(s, x, y); };
   Paint->OnMouseDown = [this](Qt::MouseButton b, plat::ShiftState s, int x, int y) { PaintMouseDown(b, s, x, y); };
   StatusBar1 = new plat::StatusBar("StatusBar1", kStatusPanelWidths, this);

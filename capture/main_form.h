@@ -20,6 +20,7 @@
 #include <QString>
 
 #include "main_config.h"
+#include "main_view_canvas.h"
 #include "vidmora_api.h"
 #include "vm_form.h"
 
@@ -164,6 +165,7 @@ class TMain : public plat::Form {
   void PaintMouseMove(plat::ShiftState Shift, int X, int Y);
   void PaintMouseDown(Qt::MouseButton Button, plat::ShiftState Shift, int X, int Y);
   void MmShowWindowClick();
+  void MmColorWindowClick();
   void RegisterForm(plat::Form *Window);
   void OnFormActivate(plat::Form *Sender);
   void OnFormKeyDown(plat::Form *Sender, int &Key, plat::ShiftState Shift);
@@ -228,8 +230,10 @@ class TMain : public plat::Form {
   int32_t FrameOffsetX = 0, FrameOffsetY = 0, PaintOffsetX = 0, PaintOffsetY = 0;
   int32_t MouseFrameX = 0, MouseFrameY = 0;
   int32_t LastFrameWidth = 0, LastFrameHeight = 0, LastPaintWidth = 0, LastPaintHeight = 0;
-  // The display bitmap as put on the paint box; remade only when the bitmap's size changes.
-  QImage DisplayImage;
+  // Puts the display bitmap, the texts and the rectangles on the paint box.
+  mainview::TViewCanvas ViewCanvas;
+  uint32_t ShownAmplitude = UINT32_MAX;  // the value status panel 2 shows; none yet
+  int64_t ShownFrameCount = -1;          // the count status panel 3 was made from; none yet
 
   // Window registry: each window with the handlers it had before.
   struct TRegisteredForm {
@@ -268,5 +272,7 @@ class TMain : public plat::Form {
   void ApplyStoredSettings();
   bool TakeDeviceFrame();
   void RecordFrame(int32_t InputStatus);
+  void PaintFrame(int32_t status, int32_t source);
+  void SyncStrobe();
   void NotifyHidden(int index);
 };

@@ -2,9 +2,6 @@
 // applied with the first frame, the feeds of the other windows, the frame drawn with the
 // current zoom and pan, the status texts, the mouse selection and the strobe kept in step
 // with the device; the frame-rate and redraw timers and the loading of the DSP bank.
-#include <QFontMetrics>
-#include <QPainter>
-#include <cstring>
 
 #include "device_setup_form.h"
 #include "histogram_form.h"
@@ -18,13 +15,16 @@
 
 namespace {
 
-// Rule R: the device's strobe window in frame coordinates, with `color` and `visible`.
+// In inverse line order frame line y shows device line Top + Height - 1 - y, so a strobe
+// over frame lines [t, t + h) covers device lines [Top + Height - h - t, Top + Height - t).
+
+// The device's strobe window in frame coordinates, with the colour and visibility of `keep`.
 TWindowItem ReadDeviceStrobe(zyproxy::TZy5nnDevice &d, const TWindowItem &keep) {
   TWindowItem item = keep;
   item.Width = d.WidthStb();
   item.Height = d.HeightStb();
   item.Left = d.LeftStb() - d.Left();
-  item.Top = d.InverseOrderLines() ? d.Height() - d.TopStb() - d.HeightStb() - d.Top() : d.TopStb() - d.Top();
+  item.Top = d.InverseOrderLines() ? d.Top() + d.Height() - d.TopStb() - d.HeightStb() : d.TopStb() - d.Top();
   return item;
 }
 
@@ -38,6 +38,14 @@ void FeedHistogram(TImageBox &frame, const TWinBox &items, THistogram &window) {
   uint32_t bits = 0;
   frame.GetHistogram(bins, count, bits);
   window.SetData(bins, static_cast<uint32_t>(count), static_cast<int32_t>(bits));
+}
+
+// Puts window item `item` (frame coordinates) on the device's strobe window.
+void PushDeviceStrobe(zyproxy::TZy5nnDevice &d, const TWindowItem &item) {
+  d.SetWidthStb(item.Width);
+  d.SetHeightStb(item.Height);
+  d.SetLeftStb(d.Left() + item.Left);
+  d.SetTopStb(d.InverseOrderLines() ? d.Top() + d.Height() - d.HeightStb() - item.Top : d.Top() + item.Top);
 }
 
 }  // namespace
@@ -66,68 +74,71 @@ void TMain::DrawFrame(plat::Message &Msg) {
   }
   if (!MainShown) return;
 
-  ResizeForm(FrameBox->Width(), FrameBox->Height());
-  FrameBox->DrawTo(OfsLeft(0), OfsTop(0), *DisplayBitmap);
-  ++FramesDrawn;
-  const int32_t rows = std::min(DisplayImage.height(), DisplayBitmap->Height());
-  const size_t rowBytes = size_t(std::min(DisplayImage.width(), DisplayBitmap->Width()));
-  for (int32_t y = 0; y < rows; ++y) std::memcpy(DisplayImage.scanLine(y), DisplayBitmap->ScanLine(y), rowBytes);
-  {
-    QPainter p(&Paint->Canvas());
-    if (ZoomIndexX == 3 && ZoomIndexY == 3)
-      p.drawImage(0, 0, DisplayImage);
-    else
-      p.drawImage(QRect(0, 0, Paint->width(), Paint->height()), DisplayImage);
-
-    int32_t s = 0;
-    if (status == 0 && ViewMode == ViewLive && DeviceProxy && DeviceProxy->AccumMode()) s = 3;
-    if (status == 1 || status == 2) {
-      p.setFont(Paint->font());
-      p.drawText(4, 16 + QFontMetrics(Paint->font()).ascent(), LoadStr(status == 1 ? SNoVideoSignal : STimeout));
-    }
-    if (status != 0) s = status;
-    VideoStatus(static_cast<uint32_t>(s + source * 256));
-
-    StatusBar1->SetPanelText(2, " " + LoadStr(SAmplitude) + "=" +
-                                    QString::number(FrameBox->GetPixel(MouseFrameX, MouseFrameY)));
-    if (SelectState == 6) {
-      p.setPen(mainview::DottedPen(Qt::red));
-      p.setBrush(Qt::NoBrush);
-      p.drawRect(QRect(FrameToPaint(SelectCorner1), FrameToPaint(SelectCorner2)).normalized());
-    }
-  }
+  PaintFrame(status, source);
   if (SelectState == 7) {
     WinBox->SetWindowPoints(SelectItem, SelectCorner1, SelectCorner2);
     if (DeviceSetup) DeviceSetup->WinChanged = SelectItem == 1;
     SelectState = 5;
   }
-  if (DeviceProxy && DeviceSetup) {
-    zyproxy::TZy5nnDevice &d = *DeviceProxy;
-    if (DeviceSetup->WinChanged) {
-      DeviceSetup->WinChanged = false;
-      if (DeviceSetup->StatArea == 0 && StrobeStatistics) {
-        d.SetLeftStb(d.Left());
-        d.SetTopStb(d.Top());
-        d.SetWidthStb(d.Width());
-        d.SetHeightStb(d.Height());
-      }
-      if (DeviceSetup->StatArea == 1 || DeviceSetup->StatArea == -1) {
-        const TWindowItem item = WinBox->GetWindow(1);
-        d.SetWidthStb(item.Width);
-        d.SetHeightStb(item.Height);
-        d.SetLeftStb(d.Left() + item.Left);
-        d.SetTopStb(d.InverseOrderLines() ? d.Height() - d.HeightStb() - d.Top() - item.Top : d.Top() + item.Top);
-        TWindowItem back = ReadDeviceStrobe(d, item);
-        back.Color = WinBox->GetWindowColor(1);
-        WinBox->SetWindow(1, back);
-      }
-    } else if (DeviceSetup->StatArea == -1) {
-      const TWindowItem item = ReadDeviceStrobe(d, WinBox->GetWindow(1));
-      if (!WinBox->SameWindow(1, item)) WinBox->SetWindow(1, item);
-    }
-  }
+  SyncStrobe();
   DrawRect(1, MainConfig.ShowStrobe != 0);
   Paint->Invalidate();
+}
+
+// Steps of a shown frame: the picture with the current zoom and pan, the status texts and
+// the rectangle of a selection under way.
+void TMain::PaintFrame(int32_t status, int32_t source) {
+  ResizeForm(FrameBox->Width(), FrameBox->Height());
+  FrameBox->DrawTo(OfsLeft(0), OfsTop(0), *DisplayBitmap);
+  ++FramesDrawn;
+  QImage &canvas = Paint->Canvas();
+  // At 100 % the bitmap goes on unscaled, otherwise stretched over the whole paint box.
+  const mainview::TGrayPicture shown = mainview::GrayPicture(*DisplayBitmap);
+  if (ZoomIndexX == 3 && ZoomIndexY == 3)
+    ViewCanvas.DrawPicture(shown, canvas, shown.Width, shown.Height);
+  else
+    ViewCanvas.DrawPicture(shown, canvas, Paint->width(), Paint->height());
+
+  int32_t s = 0;
+  if (status == 0 && ViewMode == ViewLive && DeviceProxy && DeviceProxy->AccumMode()) s = 3;
+  if (status == 1 || status == 2)
+    ViewCanvas.DrawText(canvas, QPoint(4, 16), status == 1 ? SNoVideoSignal : STimeout, Paint->font());
+  if (status != 0) s = status;
+  VideoStatus(static_cast<uint32_t>(s + source * 256));
+
+  const uint32_t amplitude = FrameBox->GetPixel(MouseFrameX, MouseFrameY);
+  if (amplitude != ShownAmplitude) {
+    ShownAmplitude = amplitude;
+    StatusBar1->SetPanelText(2, mainview::AmplitudeText(amplitude));
+  }
+  if (SelectState == 6)
+    mainview::DrawDottedRect(canvas, QRect(FrameToPaint(SelectCorner1), FrameToPaint(SelectCorner2)).normalized(),
+                             qRgb(255, 0, 0));
+}
+
+// Keeps item 1, the strobe rectangle, in step with the device's strobe window.
+void TMain::SyncStrobe() {
+  if (!DeviceProxy || !DeviceSetup) return;
+  zyproxy::TZy5nnDevice &d = *DeviceProxy;
+  if (DeviceSetup->WinChanged) {
+    DeviceSetup->WinChanged = false;
+    if (DeviceSetup->StatArea == 0 && StrobeStatistics) {
+      d.SetLeftStb(d.Left());
+      d.SetTopStb(d.Top());
+      d.SetWidthStb(d.Width());
+      d.SetHeightStb(d.Height());
+    }
+    if (DeviceSetup->StatArea == 1 || DeviceSetup->StatArea == -1) {
+      const TWindowItem item = WinBox->GetWindow(1);
+      PushDeviceStrobe(d, item);
+      TWindowItem back = ReadDeviceStrobe(d, item);
+      back.Color = WinBox->GetWindowColor(1);
+      WinBox->SetWindow(1, back);
+    }
+  } else if (DeviceSetup->StatArea == -1) {
+    const TWindowItem item = ReadDeviceStrobe(d, WinBox->GetWindow(1));
+    if (!WinBox->SameWindow(1, item)) WinBox->SetWindow(1, item);
+  }
 }
 
 void TMain::VideoStatus(uint32_t Code) {
@@ -138,7 +149,10 @@ void TMain::VideoStatus(uint32_t Code) {
 
 void TMain::TimerTimer() {
   if (!MainShown) return;
-  StatusBar1->SetPanelText(3, mainview::FrameRateText(FramesDrawn));
+  if (FramesDrawn != ShownFrameCount) {
+    ShownFrameCount = FramesDrawn;
+    StatusBar1->SetPanelText(3, mainview::FrameRateText(FramesDrawn));
+  }
   FramesDrawn = 0;
 }
 

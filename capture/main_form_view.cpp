@@ -1,17 +1,20 @@
 // The main window's view: the layout of the paint box and scroll bars for the frame and
 // zoom, the zoom steps, panning, the conversions between paint-box and frame coordinates,
-// the window item rectangles and the mouse selection of the strobe.
-#include <QPainter>
+// the window item rectangles, the mouse selection of the strobe and its menu items.
 #include <QScrollBar>
 #include <QToolButton>
 #include <QLabel>
 #include <QAction>
 #include <cmath>
 
+#include "device_setup_form.h"
+#include "histogram_form.h"
 #include "image_box.h"
 #include "main_form.h"
 #include "main_view.h"
+#include "plat_bitmap.h"
 #include "vm_controls.h"
+#include "vm_dialogs.h"
 
 using namespace mainview;
 
@@ -67,12 +70,6 @@ void TMain::ResizeForm(int32_t FrameWidth, int32_t FrameHeight) {
   FormResize();
   const int32_t w = RoundEven(Paint->width() / ZoomX), h = RoundEven(Paint->height() / ZoomY);
   DisplayBitmap->SetSize(w, h);
-  if (DisplayImage.width() != w || DisplayImage.height() != h) {
-    DisplayImage = QImage(w, h, QImage::Format_Indexed8);
-    QList<QRgb> gray;
-    for (int i = 0; i < 256; ++i) gray.push_back(qRgb(i, i, i));
-    DisplayImage.setColorTable(gray);
-  }
   LastFrameWidth = FrameWidth;
   LastFrameHeight = FrameHeight;
   LastPaintWidth = Paint->width();
@@ -152,18 +149,16 @@ QRect TMain::WindowItemToRect(const TWindowItem &Item) const {
 namespace {
 // Item colours hold red in the low byte, then green and blue.
 QColor ColorOf(int32_t color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
+int32_t ItemColor(const QColor &c) {
+  return static_cast<int32_t>(plat::RGBColor(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())));
+}
 }  // namespace
 
 void TMain::DrawRect(int32_t Index, bool Force) {
   if (Index < 0 || Index >= TWinBox::kItems) return;
   const TWindowItem item = WinBox->GetWindow(Index);
   if (!item.Visible && !Force) return;
-  QPainter p(&Paint->Canvas());
-  p.setPen(DottedPen(ColorOf(item.Color)));
-  p.setBrush(Qt::NoBrush);
-  const QRect r = WindowItemToRect(item);
-  // QPainter's outline covers one pixel more to the right and below than the rectangle.
-  p.drawRect(r.adjusted(0, 0, -1, -1));
+  DrawDottedRect(Paint->Canvas(), WindowItemToRect(item), ColorOf(item.Color).rgb());
 }
 
 void TMain::PaintMouseMove(plat::ShiftState, int X, int Y) {
@@ -189,4 +184,19 @@ void TMain::PaintMouseDown(Qt::MouseButton Button, plat::ShiftState, int X, int 
 void TMain::MmShowWindowClick() {
   MainConfig.ShowStrobe = MainConfig.ShowStrobe ? 0 : 1;
   PmShowStrobe->setChecked(MainConfig.ShowStrobe != 0);
+}
+
+void TMain::MmColorWindowClick() {
+  const bool histogramShown = Histogram && Histogram->isVisible();
+  const bool setupShown = DeviceSetup && DeviceSetup->isVisible(), setupMarked = SetupShown;
+  if (const auto chosen = plat::ChooseColor(this, ColorOf(WinBox->GetWindowColor(1))))
+    WinBox->SetWindowColor(1, ItemColor(*chosen));
+  // The dialog may have hidden the library's windows; bring back those that were shown,
+  // each with its marks as they were (the histogram through its button's own path).
+  if (!isVisible()) show();
+  if (histogramShown && !Histogram->isVisible()) ButHistClick(nullptr);
+  if (setupShown && !DeviceSetup->isVisible()) {
+    DeviceSetup->show();
+    SetupShown = setupMarked;
+  }
 }

@@ -37,12 +37,6 @@ TPaintRect ItemToRect(const TWindowItem &item, double zoomX, double zoomY, int32
   return r;
 }
 
-QPen DottedPen(const QColor &color) {
-  QPen pen(color, 1);
-  pen.setDashPattern({1, 1});
-  return pen;
-}
-
 namespace {
 // Whole granules in `room`; never below 0 in a window too small for any.
 int32_t Granules(int32_t room, int32_t granule) { return granule * std::max(room / granule, 0); }

@@ -3,7 +3,6 @@
 // Pure functions, so that the window code only applies their results.
 #pragma once
 
-#include <QPen>
 #include <QString>
 #include <cstdint>
 
@@ -32,9 +31,6 @@ struct TPaintRect {
 // The paint-box rectangle of a window item; at zoom 1 it covers Width x Height pixels.
 TPaintRect ItemToRect(const TWindowItem &item, double zoomX, double zoomY, int32_t paintOffsetX,
                       int32_t paintOffsetY);
-
-// The dotted one-pixel pen of window rectangles: every other pixel.
-QPen DottedPen(const QColor &color);
 
 struct TLayoutInput {
   int32_t WindowWidth, WindowHeight;          // outer size

@@ -17,6 +17,8 @@ QString VideoStatusText(uint32_t Code) {
   return LoadStr(kSourceTexts[source - 1]);
 }
 
+QString AmplitudeText(uint32_t Value) { return " " + LoadStr(SAmplitude) + "=" + QString::number(Value); }
+
 QString FrameRateText(uint32_t FramesDrawn) {
   return " " + LoadStr(SFrameRate) + "=" + QString::asprintf("%5.1f", FramesDrawn / 1.1) + " " + LoadStr(SHertz);
 }

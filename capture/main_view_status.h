@@ -1,5 +1,5 @@
 // Texts of the main window's status bar: the capture status of a status code
-// (source shl 8 + input status) and the frame rate.
+// (source shl 8 + input status), the amplitude under the mouse and the frame rate.
 #pragma once
 
 #include <QString>
@@ -9,6 +9,8 @@ namespace mainview {
 
 // The panel text without its leading blank; empty for codes without a text.
 QString VideoStatusText(uint32_t Code);
+// " Ампл.=" and the sample value.
+QString AmplitudeText(uint32_t Value);
 // " fв= 25.5 Гц" for 28 frames counted over 1.1 s.
 QString FrameRateText(uint32_t FramesDrawn);
 

@@ -1,15 +1,18 @@
 // The main window's view: rounding, zoom captions, conversions and layout as pure
 // arithmetic; then the window itself with the real Zy310vx.so: the layout of a drawn
 // frame, zoom steps, panning, the mouse selection of the strobe, the strobe kept in step
-// with the device, the status line and the DSP bank loading.
+// with the device in both line orders, the status line, the DSP bank requests and the
+// strobe's colour.
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QAction>
+#include <optional>
 
 #include "device_setup_form.h"
+#include "histogram_form.h"
 #include "image_box.h"
 #include "main_form.h"
 #include "main_view.h"
@@ -150,6 +153,46 @@ TEST(MainViewStatus, FrameRateOverElevenTenthsOfASecond) {
   EXPECT_EQ(FrameRateText(0), " fв=  0.0 Гц");
 }
 
+// Recorders in place of device entries the simulated device does not offer in full: its
+// DSP operand writes are refused, it accepts only DSP operation 0 and no capture mode 8.
+struct DspRecord {
+  int writes = 0, clears = 0, clearsStb = 0;
+  std::vector<uint8_t> data;  // what the last write handed over, Width x Height bytes
+  const void *dataAt = nullptr;
+  int32_t bits = 0;
+  VmBool inverse = 0, flag = 0;
+  VmByte operation = 5;
+  int32_t captureMode = 1;
+};
+DspRecord gDsp;
+
+VmBool VM_CALL FakeWriteDspOperand(const void *data, int32_t bits, VmBool inverse, VmBool flag) {
+  ++gDsp.writes;
+  const auto *bytes = static_cast<const uint8_t *>(data);
+  gDsp.data.assign(bytes, bytes + size_t(Main->DeviceProxy->Width()) * size_t(Main->DeviceProxy->Height()));
+  gDsp.dataAt = data;
+  gDsp.bits = bits;
+  gDsp.inverse = inverse;
+  gDsp.flag = flag;
+  return 1;
+}
+VmBool VM_CALL FakeClearDspOperand() { return ++gDsp.clears, 1; }
+VmBool VM_CALL FakeClearDspOperandStb() { return ++gDsp.clearsStb, 1; }
+VmBool VM_CALL FakeSetDspOperation(VmByte op) { return gDsp.operation = op, 1; }
+VmByte VM_CALL FakeDspOperation() { return gDsp.operation; }
+int32_t VM_CALL FakeCaptureMode() { return gDsp.captureMode; }
+
+// A colour dialog that hides some of the library's windows while it is open, as a modal
+// dialog may.
+class HidingColorDialog : public RecordingDialogs {
+ public:
+  std::optional<QColor> ChooseColor(QWidget *owner, const QColor &initial) override {
+    for (QWidget *w : hide) w->hide();
+    return RecordingDialogs::ChooseColor(owner, initial);
+  }
+  std::vector<plat::Form *> hide;
+};
+
 const char kZyDevice[] = "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n";
 
 // The main window started with the simulated device, settings in a temporary folder.
@@ -164,6 +207,7 @@ class MainViewTest : public ::testing::Test {
     ASSERT_NE(m->DeviceProxy, nullptr);
   }
   void TearDown() override {
+    if (saved_) *m->DeviceProxy = *saved_;  // the real entries again before closing
     if (Main) {
       Main->CloseMode = 2;
       Main->Close();
@@ -187,9 +231,43 @@ class MainViewTest : public ::testing::Test {
     m->DrawFrame(msg);
   }
 
+  // Puts the DSP recorders in place of the device's entries until the test ends.
+  void FakeDsp(int32_t captureMode) {
+    saved_ = *m->DeviceProxy;
+    gDsp = DspRecord{};
+    gDsp.captureMode = captureMode;
+    zyproxy::TZy5nnDevice &d = *m->DeviceProxy;
+    d.WriteDspOperand = &FakeWriteDspOperand;
+    d.ClearDspOperand = &FakeClearDspOperand;
+    d.ClearDspOperandStb = &FakeClearDspOperandStb;
+    d.SetDspOperation = &FakeSetDspOperation;
+    d.DspOperation = &FakeDspOperation;
+    d.CaptureMode = &FakeCaptureMode;
+  }
+  // Two clicks at 100 % spanning `item` (inclusive corners).
+  void Select(const TWindowItem &item) {
+    m->PaintMouseDown(Qt::LeftButton, 0, item.Left, item.Top);
+    m->PaintMouseDown(Qt::LeftButton, 0, item.Left + item.Width - 1, item.Top + item.Height - 1);
+  }
+  // The capture window 752 x 560 at device (8, 4), so that the strobe can lie beside it.
+  zyproxy::TZy5nnDevice &MovedCaptureWindow(bool inverse) {
+    zyproxy::TZy5nnDevice &d = *m->DeviceProxy;
+    d.SetWidth(752);
+    d.SetHeight(560);
+    d.SetLeft(8);
+    d.SetTop(4);
+    d.SetInverseOrderLines(inverse);
+    EXPECT_EQ(d.Left(), 8);
+    EXPECT_EQ(d.Top(), 4);
+    EXPECT_EQ(VM_BOOL(d.InverseOrderLines()), inverse);
+    DrawLive();  // the frame boxes and window items take the new frame size
+    return d;
+  }
+
   TempDir dir_;
   RecordingDialogs dialogs_;
   TMain *m = nullptr;
+  std::optional<zyproxy::TZy5nnDevice> saved_;
 };
 
 TEST_F(MainViewTest, AFullFrameAt100PercentFitsWithoutScrollBars) {
@@ -255,6 +333,32 @@ TEST_F(MainViewTest, At800PercentBothBarsPanInGranulesAndCentre) {
   EXPECT_FALSE(m->ButCentre->isVisible());
 }
 
+// The paint box shows the display bitmap: unscaled at 100 %, each pixel a block at 800 %,
+// every eighth pixel at 12.5 %.
+TEST_F(MainViewTest, ThePaintBoxShowsTheDisplayBitmapAtEveryZoom) {
+  ShowAt(600, 500);
+  const struct {
+    int steps;  // from 100 %
+    int zoomIn, zoomOut;
+  } rows[] = {{0, 1, 1}, {3, 8, 1}, {-3, 1, 8}};
+  for (const auto &r : rows) {
+    for (int i = 0; i < r.steps; ++i) m->ButIncZoomClick();
+    for (int i = 0; i < -r.steps; ++i) m->ButDecZoomClick();
+    DrawLive();
+    plat::Bitmap &shown = *m->DisplayBitmap;
+    const QImage &canvas = m->Paint->Canvas();
+    int wrong = 0;
+    for (int y = 0; y < m->Paint->height(); ++y)
+      for (int x = 0; x < m->Paint->width(); ++x) {
+        const int sx = x * r.zoomOut / r.zoomIn + r.zoomOut / 2, sy = y * r.zoomOut / r.zoomIn + r.zoomOut / 2;
+        const uint8_t v = shown.ScanLine(sy)[sx];
+        wrong += canvas.pixel(x, y) != qRgb(v, v, v);
+      }
+    EXPECT_EQ(wrong, 0) << r.steps;
+    m->MmZoomClick();
+  }
+}
+
 TEST_F(MainViewTest, MouseCoordinatesAtZoom2WithOffsets) {
   ShowAt(549, 445);
   m->ButIncZoom->click();
@@ -286,6 +390,14 @@ TEST_F(MainViewTest, TwoDistinctClicksSetTheStrobeOnTheNextFrame) {
   EXPECT_EQ(m->SelectCorner2, QPoint(50, 60)) << "the second corner follows the mouse";
   DrawLive();
   EXPECT_EQ(m->SelectState, 6);
+  // A red dotted outline from corner to corner, both included, as the strobe it becomes.
+  const QImage &c = m->Paint->Canvas();
+  const QRgb red = qRgb(255, 0, 0);
+  EXPECT_EQ(c.pixel(30, 40), red);
+  EXPECT_EQ(c.pixel(50, 60), red);
+  EXPECT_EQ(c.pixel(40, 60), red);
+  EXPECT_NE(c.pixel(52, 60), red);
+  EXPECT_NE(c.pixel(50, 62), red);
   m->PaintMouseDown(Qt::LeftButton, 0, 129, 89);
   EXPECT_EQ(m->SelectState, 7);
   DrawLive();
@@ -323,6 +435,85 @@ TEST_F(MainViewTest, SelectedStrobeGoesToTheDeviceAndBack) {
   EXPECT_EQ(s.Height, 50);
 }
 
+// In inverse line order frame line y shows device line Top + Height - 1 - y, so the
+// strobe's frame lines 20..69 are device lines 494..543 of a 560-line window at Top 4.
+// The device's own panel (-1) takes the selection as the strobe area (1) does.
+TEST_F(MainViewTest, SelectedStrobeMirrorsIntoTheDeviceInInverseLineOrder) {
+  ShowAt(1000, 800);
+  zyproxy::TZy5nnDevice &d = MovedCaptureWindow(true);
+  m->DeviceSetup->StatArea = -1;
+  const int32_t red = 0x0000FF;
+  m->WinBox->SetWindowColor(1, red);
+  Select({96, 50, 10, 20, 0, 0});
+  DrawLive();
+  EXPECT_EQ(d.LeftStb(), 18);
+  EXPECT_EQ(d.TopStb(), 494);
+  EXPECT_EQ(d.WidthStb(), 96);
+  EXPECT_EQ(d.HeightStb(), 50);
+  const TWindowItem s = m->WinBox->GetWindow(1);
+  EXPECT_EQ(s.Left, 10);
+  EXPECT_EQ(s.Top, 20) << "read back through the same mirror";
+  EXPECT_EQ(s.Width, 96);
+  EXPECT_EQ(s.Height, 50);
+  EXPECT_EQ(s.Color, red) << "the colour survives the read-back";
+}
+
+// With the device's own panel the rectangle follows the device's strobe on every frame;
+// a strobe outside the frame is not taken and the rectangle stays.
+TEST_F(MainViewTest, WithTheDevicesOwnPanelTheRectangleFollowsTheDevice) {
+  ShowAt(1000, 800);
+  for (bool inverse : {false, true}) {
+    zyproxy::TZy5nnDevice &d = MovedCaptureWindow(inverse);
+    m->DeviceSetup->WinChanged = false;
+    m->DeviceSetup->StatArea = -1;
+    d.SetWidthStb(64);
+    d.SetHeightStb(40);
+    d.SetLeftStb(8 + 48);
+    d.SetTopStb(4 + 30);
+    DrawLive();
+    TWindowItem s = m->WinBox->GetWindow(1);
+    EXPECT_EQ(s.Left, 48) << inverse;
+    EXPECT_EQ(s.Top, inverse ? 560 - 30 - 40 : 30) << inverse;
+    EXPECT_EQ(s.Width, 64) << inverse;
+    EXPECT_EQ(s.Height, 40) << inverse;
+
+    d.SetLeftStb(0);  // left of the capture window: -8 in the frame
+    ASSERT_EQ(d.LeftStb(), 0);
+    DrawLive();
+    s = m->WinBox->GetWindow(1);
+    EXPECT_EQ(s.Left, 48) << inverse;
+
+    m->DeviceSetup->StatArea = 1;  // the strobe area of this window: no following
+    d.SetLeftStb(8 + 16);
+    DrawLive();
+    EXPECT_EQ(m->WinBox->GetWindow(1).Left, 48) << inverse;
+  }
+}
+
+// A changed capture window with statistics over the whole frame: a device that computes
+// its statistics in the strobe gets the capture window as its strobe; others are left alone.
+TEST_F(MainViewTest, WholeFrameStatisticsPutTheStrobeOnTheCaptureWindow) {
+  ShowAt(1000, 800);
+  for (bool strobeStatistics : {true, false}) {
+    zyproxy::TZy5nnDevice &d = MovedCaptureWindow(false);
+    d.SetWidthStb(64);
+    d.SetHeightStb(40);
+    d.SetLeftStb(40);
+    d.SetTopStb(30);
+    const TWindowItem before = m->WinBox->GetWindow(1);
+    m->StrobeStatistics = strobeStatistics;
+    m->DeviceSetup->StatArea = 0;
+    m->DeviceSetup->WinChanged = true;
+    DrawLive();
+    EXPECT_FALSE(m->DeviceSetup->WinChanged);
+    EXPECT_EQ(d.LeftStb(), strobeStatistics ? 8 : 40);
+    EXPECT_EQ(d.TopStb(), strobeStatistics ? 4 : 30);
+    EXPECT_EQ(d.WidthStb(), strobeStatistics ? 752 : 64);
+    EXPECT_EQ(d.HeightStb(), strobeStatistics ? 560 : 40);
+    EXPECT_TRUE(m->WinBox->SameWindow(1, before)) << "the rectangle is not pushed nor read";
+  }
+}
+
 TEST_F(MainViewTest, StatusIsWrittenOnlyWhenItsCodeChanges) {
   ShowAt(1000, 800);
   EXPECT_EQ(m->StatusBar1->PanelText(4), "  Видеозахват.. ОК");
@@ -336,6 +527,20 @@ TEST_F(MainViewTest, StatusIsWrittenOnlyWhenItsCodeChanges) {
   m->VideoStatus(SourcePicture * 256);
   EXPECT_EQ(m->StatusBar1->PanelText(4), "  Ввод из файла");
   EXPECT_TRUE(m->StatusBar1->PanelText(2).startsWith(" Ампл.="));
+
+  // The amplitude is written when its value changes: 0 outside the frame.
+  m->MouseFrameX = -1;
+  DrawLive();
+  EXPECT_EQ(m->StatusBar1->PanelText(2), " Ампл.=0");
+  m->StatusBar1->SetPanelText(2, "marker");
+  DrawLive();
+  EXPECT_EQ(m->StatusBar1->PanelText(2), "marker") << "same value, not rewritten";
+  m->MouseFrameY = 0;
+  uint32_t lit = 0;
+  for (int32_t x = 0; x < m->FrameBox->Width() && !lit; ++x) lit = m->FrameBox->GetPixel(m->MouseFrameX = x, 0);
+  ASSERT_NE(lit, 0u);
+  DrawLive();
+  EXPECT_EQ(m->StatusBar1->PanelText(2), " Ампл.=" + QString::number(m->FrameBox->GetPixel(m->MouseFrameX, 0)));
 }
 
 TEST_F(MainViewTest, FrameRateShowsAndRestartsTheCount) {
@@ -347,30 +552,85 @@ TEST_F(MainViewTest, FrameRateShowsAndRestartsTheCount) {
   m->TimerTimer();
   EXPECT_EQ(m->StatusBar1->PanelText(3), " fв= 25.5 Гц");
   EXPECT_EQ(m->FramesDrawn, 0u);
+  m->StatusBar1->SetPanelText(3, "marker");
+  m->FramesDrawn = 28;
+  m->TimerTimer();
+  EXPECT_EQ(m->StatusBar1->PanelText(3), "marker") << "same count, not rewritten";
+  m->FramesDrawn = 25;
+  m->TimerTimer();
+  EXPECT_EQ(m->StatusBar1->PanelText(3), " fв= 22.7 Гц");
 }
 
-// The simulated device accepts only DSP operation 0, so the saved operation is set here
-// to show which value is given back.
 TEST_F(MainViewTest, DspBankLoadsOnTheThirdLiveFrameWithTheOperationRestored) {
   ShowAt(1000, 800);
-  zyproxy::TZy5nnDevice &d = *m->DeviceProxy;
+  FakeDsp(1);
   DspBankAction(1);
   EXPECT_EQ(m->DspStep, 1);
-  EXPECT_EQ(m->SavedDspOperation, d.DspOperation());
-  EXPECT_EQ(d.DspOperation(), 0) << "frames come unprocessed while waiting";
-  m->SavedDspOperation = 0;
+  EXPECT_EQ(m->SavedDspOperation, 5);
+  EXPECT_EQ(gDsp.operation, 0) << "frames come unprocessed while waiting";
   DrawLive();
   DrawLive();
   EXPECT_EQ(m->DspStep, 3);
+  EXPECT_EQ(gDsp.writes, 0);
   m->ViewMode = ViewStill;
   DrawLive();
   EXPECT_EQ(m->DspStep, 3) << "only live frames count";
   m->ViewMode = ViewLive;
   DrawLive();
   EXPECT_EQ(m->DspStep, 0) << "written with the third live frame";
-  EXPECT_EQ(d.DspOperation(), 0);
-  DspBankAction(7);  // not one of the codes: nothing
+  EXPECT_EQ(gDsp.operation, 5);
+  ASSERT_EQ(gDsp.writes, 1);
+  EXPECT_EQ(gDsp.dataAt, m->FrameBox->Buffer());
+  EXPECT_EQ(gDsp.bits, 8);
+  EXPECT_EQ(gDsp.inverse, VmBool(m->FrameBox->Inverse() ? 1 : 0));
+  EXPECT_EQ(gDsp.flag, 0u);
+  DrawLive();
+  EXPECT_EQ(gDsp.writes, 1) << "one request, one write";
+}
+
+TEST_F(MainViewTest, DspBankRequestsOtherThanLoading) {
+  ShowAt(1000, 800);
+  FakeDsp(1);
+  const struct {
+    int32_t code;
+    int clears, clearsStb;
+  } rows[] = {{0, 1, 0}, {4, 0, 1}, {5, 0, 0}, {6, 0, 0}, {8, 0, 0}, {7, 0, 0}, {-1, 0, 0}};
+  for (const auto &r : rows) {
+    gDsp.clears = gDsp.clearsStb = 0;
+    DspBankAction(r.code);
+    EXPECT_EQ(gDsp.clears, r.clears) << r.code;
+    EXPECT_EQ(gDsp.clearsStb, r.clearsStb) << r.code;
+    EXPECT_EQ(gDsp.writes, 0) << r.code;
+    EXPECT_EQ(gDsp.operation, 5) << r.code;
+    EXPECT_EQ(m->DspStep, 0) << r.code;
+  }
+}
+
+// In capture mode 8 the bank is written at once from the picture as shown, cut or extended
+// with zeros to the device's frame, bottom row first.
+TEST_F(MainViewTest, DspBankInCaptureMode8TakesTheShownPictureAtOnce) {
+  ShowAt(549, 445);  // the visible part of the frame is smaller than the device's frame
+  FakeDsp(8);
+  plat::Bitmap &shown = *m->DisplayBitmap;
+  const int32_t w = m->DeviceProxy->Width(), h = m->DeviceProxy->Height();
+  ASSERT_LT(shown.Width(), w);
+  ASSERT_LT(shown.Height(), h);
+  DspBankAction(1);
   EXPECT_EQ(m->DspStep, 0);
+  EXPECT_EQ(gDsp.operation, 5) << "the operation is left alone";
+  ASSERT_EQ(gDsp.writes, 1);
+  EXPECT_EQ(gDsp.bits, 8);
+  EXPECT_EQ(gDsp.inverse, 1u);
+  EXPECT_EQ(gDsp.flag, 0u);
+  int wrong = 0, lit = 0;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const uint8_t want = x < shown.Width() && y < shown.Height() ? shown.ScanLine(y)[x] : 0;
+      wrong += gDsp.data[size_t(h - 1 - y) * size_t(w) + size_t(x)] != want;
+      lit += want != 0;
+    }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(lit, 0) << "a picture, not an empty bitmap";
 }
 
 TEST_F(MainViewTest, TheStrobeIsDrawnInItsColourWhenShownOrVisible) {
@@ -420,6 +680,41 @@ TEST_F(MainViewTest, ShowStrobeMenuItemToggles) {
   EXPECT_EQ(m->PmShowStrobe->isChecked(), !before);
   m->PmShowStrobe->trigger();
   EXPECT_EQ(MainConfig.ShowStrobe != 0, before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainViewTest, StrobeColourIsChosenAndTheWindowsComeBack) {
+  ShowAt(1000, 800);
+  ASSERT_TRUE(m->WinBox->SetWindow(1, TWindowItem{96, 50, 10, 20, 0x0000FF, 1}));
+  m->ButHist->click();
+  m->DeviceSetup->show();
+  m->SetupShown = true;
+  HidingColorDialog dialog;
+  dialog.hide = {m, m->Histogram, m->DeviceSetup};
+  dialog.colorAnswer = QColor(0x12, 0x34, 0x56);
+  m->PmSetColor->trigger();
+  ASSERT_EQ(dialog.colorAsked.size(), 1u);
+  EXPECT_EQ(dialog.colorAsked[0], QColor(255, 0, 0)) << "preset to the strobe's colour";
+  EXPECT_EQ(m->WinBox->GetWindowColor(1), 0x563412) << "red in the low byte";
+  EXPECT_TRUE(m->isVisible() && m->MainShown);
+  EXPECT_TRUE(m->Histogram->isVisible() && m->HistogramShown && m->ButHist->Down());
+  EXPECT_TRUE(m->DeviceSetup->isVisible() && m->SetupShown);
+
+  // Cancelled: the colour stays; a window that was hidden before stays hidden.
+  m->DeviceSetup->hide();
+  dialog.colorAnswer.reset();
+  dialog.hide = {m, m->Histogram};
+  m->PmSetColor->trigger();
+  ASSERT_EQ(dialog.colorAsked.size(), 2u);
+  EXPECT_EQ(dialog.colorAsked[1], QColor(0x12, 0x34, 0x56));
+  EXPECT_EQ(m->WinBox->GetWindowColor(1), 0x563412);
+  EXPECT_TRUE(m->isVisible());
+  EXPECT_TRUE(m->Histogram->isVisible());
+  EXPECT_FALSE(m->DeviceSetup->isVisible());
+  EXPECT_FALSE(m->SetupShown);
 }
 
 }  // namespace

@@ -1,0 +1,264 @@
+// One live frame of the main window, from the device callback FrameReady to the painted
+// window (the frame taken, drawn onto the paint box's canvas and the window repainted from
+// it), at 100 %, 12.5 % and 800 % in a 1000 x 800 window with the histogram window shown.
+// "pct_of_frame" is the share of the 40 ms frame period one frame takes on one core; the
+// target is below 10 at every zoom. Beside it, the picture step alone and its peer, Qt's
+// painter drawing the same 8-bit picture the same way.
+//
+// BM_LiveView60s runs the live view for 60 s on the event loop, as a user sees it, and
+// reports the frames drawn a second (target 25.0), the range of the rates the status line
+// showed and the process's CPU share of one core. It is registered only when
+// VIDMORA_BENCH_LIVE is set or a --benchmark_filter is given, so that a plain run stays
+// short: VIDMORA_BENCH_LIVE=1 bench_capture_draw --benchmark_filter=LiveView
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "main_form.h"
+#include "main_view_canvas.h"
+#include "plat_bitmap.h"
+#include "vm_controls.h"
+#include "vm_dialogs.h"
+#include "zy_proxy.h"
+
+namespace {
+
+constexpr double kFramePeriodS = 0.040;
+constexpr int kWindowWidth = 1000, kWindowHeight = 800;
+
+// Message boxes and dialogs would block a run without a user: they are printed instead.
+class PrintedDialogs : public plat::DialogBackend {
+ public:
+  void MessageBox(QWidget *, const QString &text, const QString &) override {
+    std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
+  }
+  int RunModal(plat::Form &) override { return plat::mrCancel; }
+  std::optional<QColor> ChooseColor(QWidget *, const QColor &) override { return std::nullopt; }
+  std::optional<QString> ChooseFolder(QWidget *, const QString &, const QString &) override {
+    return std::nullopt;
+  }
+};
+
+// The main window with the simulated device, its settings in a folder of its own, shown
+// at kWindowWidth x kWindowHeight with the histogram window beside it.
+class LiveWindow {
+ public:
+  LiveWindow() {
+    char folder[] = "/tmp/bench_capture_draw.XXXXXX";
+    if (!mkdtemp(folder)) return;
+    folder_ = folder;
+    if (FILE *ini = std::fopen((folder_ + "/Vidmora.ini").c_str(), "w")) {
+      std::fputs("[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n", ini);
+      std::fclose(ini);
+    }
+    previous_ = plat::SetDialogBackend(&dialogs_);
+    SetModulePath(folder_ + "/Vidmora.so");
+    m = plat::CreateForm<TMain>(0);
+    if (!m->DeviceProxy) return;
+    m->resize(kWindowWidth, kWindowHeight);
+    m->show();
+    m->ButHistClick(nullptr);
+    RunEvents(300);
+  }
+  ~LiveWindow() {
+    if (m) {
+      m->CloseMode = 2;
+      plat::FreeForm(m);
+    }
+    SetModulePath("");
+    plat::SetDialogBackend(previous_);
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+  }
+  bool Ready() const { return m && m->DeviceProxy && m->MainShown && m->HistogramShown; }
+
+  // Zoom index 0 to 6, laid out with a drawn frame.
+  void SetZoom(int level) {
+    m->MmZoomClick();
+    while (m->ZoomLevel < level) m->ButIncZoomClick();
+    while (m->ZoomLevel > level) m->ButDecZoomClick();
+    Frame();
+  }
+  // One live frame as the device delivers it, painted before the call returns.
+  void Frame() {
+    FrameReady(0, 0, &proceed_);
+    QCoreApplication::sendPostedEvents();
+  }
+  // Runs the event loop for `ms`, sleeping while no event waits.
+  static void RunEvents(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+
+  TMain *m = nullptr;
+
+ private:
+  std::string folder_;
+  PrintedDialogs dialogs_;
+  plat::DialogBackend *previous_ = nullptr;
+  uint8_t proceed_ = 0;
+};
+
+LiveWindow *gWindow = nullptr;
+
+template <typename Fn>
+void RunShareOfFrame(benchmark::State &state, Fn &&call) {
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) call();
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  const double perCallS = elapsed.count() / double(std::max<int64_t>(state.iterations(), 1));
+  state.counters["pct_of_frame"] = 100 * perCallS / kFramePeriodS;
+}
+
+void BM_LiveFrame(benchmark::State &state) {
+  if (!gWindow || !gWindow->Ready()) return state.SkipWithError("no live main window");
+  gWindow->SetZoom(int(state.range(0)));
+  const TMain &m = *gWindow->m;
+  state.SetLabel(m.StZoom->text().toStdString() + ", paint box " + std::to_string(m.Paint->width()) + "x" +
+                 std::to_string(m.Paint->height()));
+  RunShareOfFrame(state, [] { gWindow->Frame(); });
+}
+BENCHMARK(BM_LiveFrame)->ArgName("zoom_index")->Arg(3)->Arg(0)->Arg(6);
+
+// The picture step alone, on the layout the live window has at a zoom index: the display
+// bitmap put on a canvas of the paint box's size, by the view canvas and by its peer, a
+// painter drawing the same picture as an 8-bit image (unscaled at 100 %, stretched without
+// smoothing otherwise).
+struct PictureCase {
+  int32_t paintWidth = 0, paintHeight = 0, pictureWidth = 0, pictureHeight = 0;
+  std::vector<uint8_t> pixels;
+  VmPaletteEntry palette[256];
+  QImage canvas;
+  explicit PictureCase(int zoomIndex) {
+    gWindow->SetZoom(zoomIndex);
+    const TMain &m = *gWindow->m;
+    paintWidth = m.Paint->width();
+    paintHeight = m.Paint->height();
+    pictureWidth = m.DisplayBitmap->Width();
+    pictureHeight = m.DisplayBitmap->Height();
+    pixels.resize(size_t(pictureWidth) * size_t(pictureHeight));
+    std::mt19937 random(3);
+    for (uint8_t &p : pixels) p = uint8_t(random());
+    for (int i = 0; i < 256; ++i) palette[i] = {uint8_t(i), uint8_t(i), uint8_t(i), 0};
+    canvas = QImage(paintWidth, paintHeight, QImage::Format_RGB32);
+  }
+  mainview::TGrayPicture picture() const {
+    return {pixels.data(), pictureWidth, pictureWidth, pictureHeight, palette};
+  }
+};
+
+void BM_PictureViewCanvas(benchmark::State &state) {
+  if (!gWindow || !gWindow->Ready()) return state.SkipWithError("no live main window");
+  PictureCase c(int(state.range(0)));
+  mainview::TViewCanvas view;
+  RunShareOfFrame(state, [&] {
+    view.DrawPicture(c.picture(), c.canvas, c.paintWidth, c.paintHeight);
+    benchmark::ClobberMemory();
+  });
+}
+BENCHMARK(BM_PictureViewCanvas)->ArgName("zoom_index")->Arg(3)->Arg(0)->Arg(6);
+
+void BM_Peer_PictureQPainter(benchmark::State &state) {
+  if (!gWindow || !gWindow->Ready()) return state.SkipWithError("no live main window");
+  PictureCase c(int(state.range(0)));
+  QImage image(c.pixels.data(), c.pictureWidth, c.pictureHeight, c.pictureWidth, QImage::Format_Indexed8);
+  QList<QRgb> gray;
+  for (int i = 0; i < 256; ++i) gray.push_back(qRgb(i, i, i));
+  image.setColorTable(gray);
+  const bool unscaled = state.range(0) == 3;
+  RunShareOfFrame(state, [&] {
+    QPainter p(&c.canvas);
+    if (unscaled)
+      p.drawImage(0, 0, image);
+    else
+      p.drawImage(QRect(0, 0, c.paintWidth, c.paintHeight), image);
+    p.end();
+    benchmark::ClobberMemory();
+  });
+}
+BENCHMARK(BM_Peer_PictureQPainter)->ArgName("zoom_index")->Arg(3)->Arg(0)->Arg(6);
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// 60 s of live view at 100 % on the event loop: the device's own 40 ms timer delivers the
+// frames. Every frame-rate display of the status line is read as it is written; the
+// frames are counted from the first display on, over whole display periods.
+void BM_LiveView60s(benchmark::State &state) {
+  if (!gWindow || !gWindow->Ready()) return state.SkipWithError("no live main window");
+  TMain &m = *gWindow->m;
+  gWindow->SetZoom(3);
+  const auto previous = m.Timer->OnTimer;
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    int64_t displays = 0, drawn = 0;
+    double lastDisplayS = 0, shownMin = 1e9, shownMax = 0;
+    m.Timer->OnTimer = [&] {
+      const uint32_t frames = m.FramesDrawn;
+      m.TimerTimer();
+      if (displays++ == 0) return clock.start();  // the period before it began earlier
+      drawn += frames;
+      lastDisplayS = double(clock.nsecsElapsed()) * 1e-9;
+      // " fв= 25.5 Гц": the number after "=".
+      const QString text = m.StatusBar1->PanelText(3);
+      const double shown = text.mid(text.indexOf('=') + 1).trimmed().section(' ', 0, 0).toDouble();
+      shownMin = std::min(shownMin, shown);
+      shownMax = std::max(shownMax, shown);
+    };
+    const double cpuStart = ProcessCpuSeconds();
+    QElapsedTimer run;
+    run.start();
+    LiveWindow::RunEvents(61100);  // the first display, then 55 whole display periods
+    const double cpu = ProcessCpuSeconds() - cpuStart, seconds = double(run.nsecsElapsed()) * 1e-9;
+    state.counters["frames_per_s"] = lastDisplayS > 0 ? double(drawn) / lastDisplayS : 0;
+    state.counters["displays"] = double(displays);
+    state.counters["shown_min"] = shownMin;
+    state.counters["shown_max"] = shownMax;
+    state.counters["cpu_pct_of_core"] = 100 * cpu / seconds;
+  }
+  m.Timer->OnTimer = previous;
+}
+
+bool LongRunAsked(int argc, char **argv) {
+  if (std::getenv("VIDMORA_BENCH_LIVE")) return true;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--benchmark_filter", 18) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  if (LongRunAsked(argc, argv))
+    benchmark::RegisterBenchmark("BM_LiveView60s", BM_LiveView60s)->Iterations(1)->Unit(benchmark::kSecond);
+  benchmark::Initialize(&argc, argv);
+  {
+    LiveWindow window;
+    gWindow = &window;
+    benchmark::RunSpecifiedBenchmarks();
+    gWindow = nullptr;
+  }
+  benchmark::Shutdown();
+  return 0;
+}
