@@ -54,6 +54,8 @@ class THistBox : public QWidget {
   THistBox(const QString &name, QWidget *parent);
   void SetPicture(const QImage &picture);
   const QImage &Picture() const { return picture_; }
+  // The picture to draw into in place; `update()` shows it.
+  QImage &Canvas() { return picture_; }
 
   MouseEvent OnMouseDown, OnMouseMove, OnMouseUp;
 

@@ -67,7 +67,8 @@ void THistogram::DrawHistogram(const uint32_t *Bins, uint32_t Count, int32_t Bit
     DrawBars(*PlotBitmap, view);
   }
   if (Cfg.GridMode == 2) DrawGrid(*PlotBitmap, view);
-  Paint->SetPicture(PlotBitmap->ToImage());
+  PlotBitmap->CopyToImage(Paint->Canvas());  // in place: a shown frame allocates nothing
+  Paint->update();
   if (XAxisRebuilt) PaintX->SetPicture(XAxisImage), XAxisRebuilt = false;
   if (YAxisRebuilt) PaintY->SetPicture(YAxisImage), YAxisRebuilt = false;
 }

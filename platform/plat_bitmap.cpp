@@ -14,28 +14,28 @@ uint8_t RedOf(TColor c) { return uint8_t(c); }
 uint8_t GreenOf(TColor c) { return uint8_t(c >> 8); }
 uint8_t BlueOf(TColor c) { return uint8_t(c >> 16); }
 
-// Palette index nearest to a colour (squared distance, the first of equals), remembered
-// per colour because a converted picture repeats its colours.
+// Palette index nearest to a colour (squared distance, the first of equals).
+uint8_t NearestPaletteIndex(const VmPaletteEntry *palette, TColor c) {
+  int best = 0, bestDistance = INT_MAX;
+  for (int i = 0; i < VM_PALETTE_SIZE; ++i) {
+    const int dr = palette[i].Red - RedOf(c), dg = palette[i].Green - GreenOf(c), db = palette[i].Blue - BlueOf(c);
+    const int distance = dr * dr + dg * dg + db * db;
+    if (distance < bestDistance) best = i, bestDistance = distance;
+  }
+  return uint8_t(best);
+}
+
+// The nearest index remembered per colour, because a converted picture repeats its colours.
 class PaletteMatcher {
  public:
   explicit PaletteMatcher(const VmPaletteEntry *palette) : palette_(palette) {}
   uint8_t operator()(TColor c) {
     auto [it, added] = cache_.try_emplace(c, 0);
-    if (added) it->second = Search(c);
+    if (added) it->second = NearestPaletteIndex(palette_, c);
     return it->second;
   }
 
  private:
-  uint8_t Search(TColor c) const {
-    int best = 0, bestDistance = INT_MAX;
-    for (int i = 0; i < VM_PALETTE_SIZE; ++i) {
-      const int dr = palette_[i].Red - RedOf(c), dg = palette_[i].Green - GreenOf(c),
-                db = palette_[i].Blue - BlueOf(c);
-      const int distance = dr * dr + dg * dg + db * db;
-      if (distance < bestDistance) best = i, bestDistance = distance;
-    }
-    return uint8_t(best);
-  }
   const VmPaletteEntry *palette_;
   std::unordered_map<TColor, uint8_t> cache_;
 };
@@ -150,7 +150,11 @@ void Bitmap::Reshape(int32_t width, int32_t height, PixelFormat format) {
 
 void Bitmap::SetPixel(int32_t x, int32_t y, TColor color) {
   if (x < 0 || x >= Width() || y < 0 || y >= Height()) return;
-  PaletteMatcher match(rec_.Palette);
+  if (rec_.BitsPerPixel == 8) {
+    ScanLine(y)[x] = NearestPaletteIndex(rec_.Palette, color);  // one pixel: no cache to fill
+    return;
+  }
+  PaletteMatcher match(rec_.Palette);  // not consulted for these formats
   WritePixel(ScanLine(y), x, rec_.BitsPerPixel, color, match);
 }
 
@@ -183,13 +187,24 @@ void Bitmap::LoadFromBmpImage(std::span<const uint8_t> image) {
 }
 
 QImage Bitmap::ToImage() const {
+  QImage image;
+  CopyToImage(image);
+  return image;
+}
+
+void Bitmap::CopyToImage(QImage &image) const {
   static constexpr auto formatOf = [](PixelFormat f) {
     return f == PixelFormat::pf8bit    ? QImage::Format_Indexed8
            : f == PixelFormat::pf24bit ? QImage::Format_BGR888
                                        : QImage::Format_RGB32;
   };
-  if (!Pixels()) return QImage();
-  QImage image(Width(), Height(), formatOf(Format()));
+  if (!Pixels()) {
+    image = QImage();
+    return;
+  }
+  const QImage::Format format = formatOf(Format());
+  if (image.width() != Width() || image.height() != Height() || image.format() != format)
+    image = QImage(Width(), Height(), format);
   const size_t rowBytes = size_t(Width()) * (rec_.BitsPerPixel / 8);
   for (int32_t y = 0; y < Height(); ++y) {
     uint8_t *to = image.scanLine(y);
@@ -197,12 +212,13 @@ QImage Bitmap::ToImage() const {
     if (Format() == PixelFormat::pf32bit)
       for (int32_t x = 0; x < Width(); ++x) to[4 * x + 3] = 0xFF;  // opaque on screen
   }
-  if (Format() == PixelFormat::pf8bit) {
-    QList<QRgb> colors;
-    for (const VmPaletteEntry &e : rec_.Palette) colors.push_back(qRgb(e.Red, e.Green, e.Blue));
-    image.setColorTable(colors);
+  if (Format() != PixelFormat::pf8bit) return;
+  if (image.colorCount() != 256) image.setColorCount(256);
+  for (int i = 0; i < 256; ++i) {
+    const VmPaletteEntry &e = rec_.Palette[i];
+    const QRgb rgb = qRgb(e.Red, e.Green, e.Blue);
+    if (image.color(i) != rgb) image.setColor(i, rgb);
   }
-  return image;
 }
 
 void Bitmap::CopyFromImage(const QImage &source, int32_t width, int32_t height) {

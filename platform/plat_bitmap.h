@@ -66,6 +66,9 @@ class Bitmap {
 
   // The picture for drawing on screen.
   QImage ToImage() const;
+  // The same into `image`, which is reused, with no allocation, while its size and format
+  // already fit and nothing else shares it.
+  void CopyToImage(QImage &image) const;
   // Copies the top-left width x height pixels of `source` to (0, 0), as far as both reach.
   void CopyFromImage(const QImage &source, int32_t width, int32_t height);
 

@@ -29,6 +29,8 @@ TEST(DrawFrame, AShownFrameAllocatesNothingOnceWarmedUp) {
   m->show();
   ASSERT_TRUE(WaitFor([&] { return m->FramesDrawn >= 2; }));
   m->Timer->SetEnabled(false);
+  m->ButHistClick(m->ButHist);  // the histogram window fed with every frame
+  ASSERT_TRUE(m->HistogramShown);
   MainConfig.ShowStrobe = 1;  // the strobe rectangle on every frame
   m->PaintMouseDown(Qt::LeftButton, 0, 20, 30);  // a selection under way: its rectangle too
   m->PaintMouseMove(0, 300, 200);
