@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QStyleOptionSlider>
+#include <algorithm>
 
 #include "vm_strtoint.h"
 
@@ -61,8 +62,11 @@ void TTrackBar::paintEvent(QPaintEvent *e) {
   initStyleOption(&opt);
   const QRect groove = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
   if (thumbHidden_) p.fillRect(groove, palette().base());
-  const int span = std::max(1, maximum() - minimum());
-  const auto x = [&](int v) { return groove.left() + (v - minimum()) * groove.width() / span; };
+  // A selection reaching past the bar (a device may report any range) is drawn up to its ends.
+  const int64_t lo = minimum(), hi = maximum(), span = std::max<int64_t>(1, hi - lo);
+  const auto x = [&](int v) {
+    return groove.left() + static_cast<int>((std::clamp<int64_t>(v, lo, hi) - lo) * groove.width() / span);
+  };
   if (selEnd_ > selStart_)
     p.fillRect(QRect(QPoint(x(selStart_), groove.top()), QPoint(x(selEnd_), groove.bottom())), palette().highlight());
 }

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -362,6 +364,37 @@ TEST_F(DeviceSetupTest, AdcRangeShowsShiftedValuesAndMarksTheEnds) {
     EXPECT_EQ(w_->TrBarMinMax->SelEnd(), w_->StADCmax->text().toInt());
     EXPECT_EQ(w_->StADCmin->palette().color(QPalette::WindowText), r.loRed ? QColor(Qt::red) : normal);
     EXPECT_EQ(w_->StADCmax->palette().color(QPalette::WindowText), r.hiRed ? QColor(Qt::red) : normal);
+  }
+}
+
+// The columns of the bar's picture that show the selection colour, first and last.
+std::pair<int, int> SelectionColumns(QWidget *bar) {
+  const QImage img = bar->grab().toImage();
+  const QRgb mark = bar->palette().highlight().color().rgb();
+  int first = -1, last = -1;
+  for (int x = 0; x < img.width(); ++x)
+    for (int y = 0; y < img.height(); ++y)
+      if (img.pixel(x, y) == mark) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+TEST_F(DeviceSetupTest, AdcRangeBeyondTheBarIsDrawnUpToItsEnds) {
+  FAKE_SETTING(proxy_, ADCBits);
+  g.values["ADCBits"] = 10;
+  Open();
+  w_->MaxLevel = 1023;
+  w_->SetMinMax(0, 1023);
+  const auto whole = SelectionColumns(w_->TrBarMinMax);
+  ASSERT_GE(whole.first, 0) << "the full range is drawn";
+  // Numbers no sample can have: the texts show them, the bar is marked from end to end.
+  for (int32_t hi : {15'000'000, INT32_MAX}) {
+    w_->SetMinMax(hi == INT32_MAX ? INT32_MIN : 0, hi);
+    EXPECT_EQ(w_->StADCmax->text(), QString::number(hi));
+    EXPECT_EQ(SelectionColumns(w_->TrBarMinMax), whole) << hi;
   }
 }
 
