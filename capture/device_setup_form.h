@@ -321,6 +321,7 @@ class TDeviceSetup : public plat::Form {
   void ButRestoreOutClick();
   void ChBoxCaptureRange1Click();
   void ChBoxCaptureRange2Click();
+  void ApplyCaptureRangeBit(QCheckBox &box, int32_t bit);
   void ChBoxExternalSyncModeClick();
   void ReadSyncBoxes();
   void ChBoxVertReflectionClick();

@@ -265,17 +265,14 @@ void TDeviceSetup::ReadSyncBoxes() {
 }
 
 // The two capture range boxes share one flag word; each keeps the other's bit.
-void TDeviceSetup::ChBoxCaptureRange1Click() {
-  const int32_t other = Dev().CaptureRange() & CaptureRangePllExtend;
-  Dev().SetCaptureRange((ChBoxCaptureRange1->isChecked() ? CaptureRangeFilter : 0) | other);
-  ChBoxCaptureRange1->setChecked((Dev().CaptureRange() & CaptureRangeFilter) != 0);
+void TDeviceSetup::ApplyCaptureRangeBit(QCheckBox &box, int32_t bit) {
+  const int32_t other = Dev().CaptureRange() & (CaptureRangeFilter | CaptureRangePllExtend) & ~bit;
+  Dev().SetCaptureRange((box.isChecked() ? bit : 0) | other);
+  box.setChecked((Dev().CaptureRange() & bit) != 0);
 }
 
-void TDeviceSetup::ChBoxCaptureRange2Click() {
-  const int32_t other = Dev().CaptureRange() & CaptureRangeFilter;
-  Dev().SetCaptureRange((ChBoxCaptureRange2->isChecked() ? CaptureRangePllExtend : 0) | other);
-  ChBoxCaptureRange2->setChecked((Dev().CaptureRange() & CaptureRangePllExtend) != 0);
-}
+void TDeviceSetup::ChBoxCaptureRange1Click() { ApplyCaptureRangeBit(*ChBoxCaptureRange1, CaptureRangeFilter); }
+void TDeviceSetup::ChBoxCaptureRange2Click() { ApplyCaptureRangeBit(*ChBoxCaptureRange2, CaptureRangePllExtend); }
 
 void TDeviceSetup::ChBoxExternalSyncModeClick() {
   Dev().SetExternalSyncMode(ChBoxExternalSyncMode->isChecked() ? SyncExternal : SyncInternal);

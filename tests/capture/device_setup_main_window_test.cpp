@@ -6,11 +6,9 @@
 #include <QLabel>
 
 #include "device_setup_form.h"
-#include "main_form.h"
+#include "main_window_env.h"
 #include "recording_dialogs.h"
 #include "setup_controls.h"
-#include "test_files.h"
-#include "vm_cfg.h"
 #include "vm_controls.h"
 #include "wait_for.h"
 #include "zy_proxy.h"
@@ -22,21 +20,12 @@ const char kZyDevice[] = "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\
 class SetupInMainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetModulePath(dir_.file("Vidmora.so"));
-    MainConfig = TMainConfig{};
-    CfgStore() = TCfgStore();
+    FreshMainWindowSettings(dir_);
     WriteFileBytes(dir_.file("Vidmora.ini"), kZyDevice);
     m = plat::CreateForm<TMain>(0);
     ASSERT_NE(m->DeviceProxy, nullptr);
   }
-  void TearDown() override {
-    if (Main) {
-      Main->CloseMode = 2;
-      Main->Close();
-      plat::FreeForm(Main);
-    }
-    SetModulePath("");
-  }
+  void TearDown() override { FreeMainWindow(); }
 
   TempDir dir_;
   RecordingDialogs dialogs_;
