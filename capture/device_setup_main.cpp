@@ -67,12 +67,14 @@ void TDeviceSetup::CreateMainPage(QWidget *page) {
 
   QGroupBox *bits = setupctl::NewGroup("BoxBits", " Глубина оцифровки, бит/пиксел  ", adc, {6, 210, 227, 42});
   QRadioButton **radios[] = {&Rb8bit, &Rb10bit, &Rb12bit, &Rb14bit};
+  void (TDeviceSetup::*const clicks[])() = {&TDeviceSetup::Rb8bitClick, &TDeviceSetup::Rb10bitClick,
+                                            &TDeviceSetup::Rb12bitClick, &TDeviceSetup::Rb14bitClick};
   for (int i = 0; i < 4; ++i) {
     const int n = 8 + 2 * i;
     *radios[i] = setupctl::NewButton<QRadioButton>(QString("Rb%1bit").arg(n), QString::number(n), bits,
                                                    {12 + i * 52, 18, 46, 18});
-    connect(*radios[i], &QRadioButton::toggled, this, [this, n](bool on) {
-      if (on) RbBitsClick(n);
+    connect(*radios[i], &QRadioButton::toggled, this, [this, click = clicks[i]](bool on) {
+      if (on) (this->*click)();
     });
   }
 

@@ -278,6 +278,36 @@ TEST_F(DeviceSetupTest, RefusedBitDepthFallsBackToEightBitsWithOneNotification) 
   EXPECT_EQ(g.notified, std::vector<int32_t>{8});
 }
 
+TEST_F(DeviceSetupTest, AcceptedBitDepthLeadsTheOutputBitsOnlyWhileTheOutputRuns) {
+  FAKE_SETTING(proxy_, ADCBits);
+  FAKE_SETTING(proxy_, ImageBits);
+  FAKE_SETTING(proxy_, DACBits);
+  FAKE_SETTING(proxy_, CaptureMode);
+  proxy_.DACMax = [] { return int32_t{14}; };
+  g.info = [](TDeviceInfo &i) { i.AdcBitsMask = 0xF; };
+  g.values["ADCBits"] = 8;
+  Open();
+  struct Row {
+    int32_t mode;
+    QRadioButton *TDeviceSetup::*radio;
+    std::vector<std::string> calls;
+  } rows[] = {
+      {17, &TDeviceSetup::Rb12bit, {"SetADCBits 12", "SetImageBits 12", "SetDACBits 14"}},
+      {16, &TDeviceSetup::Rb14bit, {"SetADCBits 14", "SetImageBits 14"}},
+      {28, &TDeviceSetup::Rb8bit, {"SetADCBits 8", "SetImageBits 8", "SetDACBits 8"}},
+      {29, &TDeviceSetup::Rb10bit, {"SetADCBits 10", "SetImageBits 10"}},
+      {25, &TDeviceSetup::Rb14bit, {"SetADCBits 14", "SetImageBits 14", "SetDACBits 14"}},
+  };
+  for (const Row &r : rows) {
+    g.values["CaptureMode"] = r.mode;
+    g.calls.clear();
+    g.notified.clear();
+    (w_->*r.radio)->click();
+    EXPECT_EQ(g.calls, r.calls) << r.mode;
+    EXPECT_EQ(g.notified, std::vector<int32_t>{8}) << r.mode;
+  }
+}
+
 TEST_F(DeviceSetupTest, NotificationsGoOutOnlyWhenSet) {
   FAKE_SETTING(proxy_, DspOperation);
   FAKE_SETTING(proxy_, DspOperationStb);
