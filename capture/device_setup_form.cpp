@@ -200,12 +200,12 @@ void TDeviceSetup::SetMinMax(int32_t Min, int32_t Max) {
   zyproxy::TZy5nnDevice &d = Dev();
   const int32_t bits = d.StatisticsChanel() == 0 ? d.ADCBits() : d.ADCBitsStb();
   // A device reporting fewer than 8 or absurdly many bits must not make the shift undefined.
-  int shift = std::clamp(bits - 8, 0, 16);
+  int shift = std::clamp(bits, 8, 24) - 8;
   int32_t full = 255;
   if (MaxLevel == 255) {
     TrBarMinMax->setMaximum(255 << shift);
   } else {
-    full = bits - 8 > 0 ? MaxLevel : 255;
+    full = bits > 8 ? MaxLevel : 255;
     TrBarMinMax->setMaximum(full);
     shift = 0;
   }

@@ -381,6 +381,10 @@ TEST_F(DeviceSetupTest, AdcRangeShowsShiftedValuesAndMarksTheEnds) {
       {255, 8, 3, 200, 255, "3", "200", false, false},
       {1023, 10, 10, 1023, 1023, "10", "1023", false, true},
       {1023, 8, 1, 255, 255, "1", "255", false, true},
+      // Bit counts no converter has: no shift below 8 bits, at most 16 above.
+      {255, INT32_MIN, 0, 255, 255, "0", "255", true, true},
+      {255, 40, 1, 2, 255 << 16, "65536", "131072", false, false},
+      {1023, INT32_MIN, 0, 1023, 255, "0", "1023", true, false},
   };
   Open();
   const QColor normal = QApplication::palette().color(QPalette::WindowText);
