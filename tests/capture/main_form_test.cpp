@@ -209,6 +209,8 @@ TEST_F(MainFormTest, EachOpenFailureClosesTheOpenDeviceWithItsMessage) {
     EXPECT_EQ(m->ViewMode, ViewPicture);
     EXPECT_FALSE(m->ButPlay->isEnabled());
     EXPECT_EQ(GetText255(MainConfig.LibraryName), "Zy310vx.so") << "the names of a failed open are not kept";
+    m->DeviceSetup->Execute();
+    EXPECT_FALSE(m->DeviceSetup->isVisible()) << "the settings window let go of the closed device";
   }
   EXPECT_TRUE(m->OpenDevice("fixdev_ok.so", "FIXDEV0", "FIXFIRMWARE"));
   EXPECT_EQ(m->windowTitle(), "Vidmora - FIXDEV0");
