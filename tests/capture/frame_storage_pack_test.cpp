@@ -2,39 +2,15 @@
 // kernels equal to the reference on random samples at awkward sizes, with the buffers
 // ending at a page that cannot be touched.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <random>
 #include <vector>
 
 #include "frame_storage_pack.h"
+#include "page_end_buffer.h"
 
 namespace {
-
-// `sizeBytes` that end where an inaccessible page begins, so a read or write past the end
-// faults.
-class PageEndBuffer {
- public:
-  explicit PageEndBuffer(size_t sizeBytes) {
-    const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    mapBytes_ = (sizeBytes + page - 1) / page * page + page;
-    base_ = static_cast<uint8_t *>(
-        mmap(nullptr, mapBytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-    EXPECT_NE(base_, MAP_FAILED);
-    mprotect(base_ + mapBytes_ - page, page, PROT_NONE);
-    data_ = base_ + mapBytes_ - page - sizeBytes;
-  }
-  ~PageEndBuffer() { munmap(base_, mapBytes_); }
-  uint8_t *bytes() { return data_; }
-  uint16_t *words() { return reinterpret_cast<uint16_t *>(data_); }
-
- private:
-  uint8_t *base_;
-  uint8_t *data_;
-  size_t mapBytes_;
-};
 
 // Restores the kernels in use when a test ends.
 class PackTest : public ::testing::Test {
@@ -112,13 +88,13 @@ TEST_F(PackTest, VectorKernelsEqualReferenceAtPageEnd) {
       for (TPackIsa isa : VectorIsas()) {
         ASSERT_TRUE(SelectPackIsa(isa));
         PageEndBuffer src(n * 2), packed(packedBytes), unpacked(n * 2);
-        std::copy(samples.begin(), samples.end(), src.words());
-        PackSamples(bits, src.words(), packed.bytes(), n);
-        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), packed.bytes()))
+        std::copy(samples.begin(), samples.end(), src.as<uint16_t>());
+        PackSamples(bits, src.as<uint16_t>(), packed.data(), n);
+        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), packed.data()))
             << IsaName(isa) << ", " << bits << " bits, " << n << " samples";
-        UnpackSamples(bits, packed.bytes(), unpacked.words(), n);
+        UnpackSamples(bits, packed.data(), unpacked.as<uint16_t>(), n);
         for (size_t i = 0; i < n; ++i)
-          ASSERT_EQ(unpacked.words()[i], samples[i] & ((1 << bits) - 1))
+          ASSERT_EQ(unpacked.as<uint16_t>()[i], samples[i] & ((1 << bits) - 1))
               << IsaName(isa) << ", " << bits << " bits, " << n << " samples, sample " << i;
       }
     }
