@@ -15,17 +15,13 @@ namespace {
 // Restores the kernels in use when a test ends.
 class PackTest : public ::testing::Test {
  protected:
-  void TearDown() override { SelectPackIsa(BestPackIsa()); }
+  void TearDown() override { SelectPackIsa(BestKernelIsa()); }
 };
 
-std::vector<TPackIsa> VectorIsas() {
-  std::vector<TPackIsa> isas{TPackIsa::Sse2};
-  if (BestPackIsa() == TPackIsa::Avx2) isas.push_back(TPackIsa::Avx2);
+std::vector<TKernelIsa> VectorIsas() {
+  std::vector<TKernelIsa> isas{TKernelIsa::Sse2};
+  if (BestKernelIsa() == TKernelIsa::Avx2) isas.push_back(TKernelIsa::Avx2);
   return isas;
-}
-
-const char *IsaName(TPackIsa isa) {
-  return isa == TPackIsa::Reference ? "reference" : isa == TPackIsa::Sse2 ? "sse2" : "avx2";
 }
 
 struct TLayoutCase {
@@ -44,7 +40,7 @@ const TLayoutCase LayoutCases[] = {
 };
 
 TEST_F(PackTest, LayoutsBitForBitInEveryKernelSet) {
-  for (TPackIsa isa : {TPackIsa::Reference, TPackIsa::Sse2, BestPackIsa()}) {
+  for (TKernelIsa isa : {TKernelIsa::Reference, TKernelIsa::Sse2, BestKernelIsa()}) {
     ASSERT_TRUE(SelectPackIsa(isa));
     for (const TLayoutCase &c : LayoutCases) {
       // Repeated to 64 samples, so the vector loops run too.
@@ -56,11 +52,11 @@ TEST_F(PackTest, LayoutsBitForBitInEveryKernelSet) {
       }
       std::vector<uint8_t> packed(expected.size());
       PackSamples(c.Bits, samples.data(), packed.data(), samples.size());
-      EXPECT_EQ(packed, expected) << IsaName(isa) << ", " << c.Bits << " bits";
+      EXPECT_EQ(packed, expected) << KernelIsaName(isa) << ", " << c.Bits << " bits";
       std::vector<uint16_t> unpacked(samples.size());
       UnpackSamples(c.Bits, packed.data(), unpacked.data(), samples.size());
       for (size_t i = 0; i < samples.size(); ++i)
-        ASSERT_EQ(unpacked[i], samples[i] & ((1 << c.Bits) - 1)) << IsaName(isa) << " sample " << i;
+        ASSERT_EQ(unpacked[i], samples[i] & ((1 << c.Bits) - 1)) << KernelIsaName(isa) << " sample " << i;
     }
   }
 }
@@ -82,20 +78,20 @@ TEST_F(PackTest, VectorKernelsEqualReferenceAtPageEnd) {
       std::vector<uint16_t> samples(n);
       for (uint16_t &s : samples) s = uint16_t(random());
       std::vector<uint8_t> expected(packedBytes);
-      ASSERT_TRUE(SelectPackIsa(TPackIsa::Reference));
+      ASSERT_TRUE(SelectPackIsa(TKernelIsa::Reference));
       PackSamples(bits, samples.data(), expected.data(), n);
 
-      for (TPackIsa isa : VectorIsas()) {
+      for (TKernelIsa isa : VectorIsas()) {
         ASSERT_TRUE(SelectPackIsa(isa));
         PageEndBuffer src(n * 2), packed(packedBytes), unpacked(n * 2);
         std::copy(samples.begin(), samples.end(), src.as<uint16_t>());
         PackSamples(bits, src.as<uint16_t>(), packed.data(), n);
         ASSERT_TRUE(std::equal(expected.begin(), expected.end(), packed.data()))
-            << IsaName(isa) << ", " << bits << " bits, " << n << " samples";
+            << KernelIsaName(isa) << ", " << bits << " bits, " << n << " samples";
         UnpackSamples(bits, packed.data(), unpacked.as<uint16_t>(), n);
         for (size_t i = 0; i < n; ++i)
           ASSERT_EQ(unpacked.as<uint16_t>()[i], samples[i] & ((1 << bits) - 1))
-              << IsaName(isa) << ", " << bits << " bits, " << n << " samples, sample " << i;
+              << KernelIsaName(isa) << ", " << bits << " bits, " << n << " samples, sample " << i;
       }
     }
   }
