@@ -28,6 +28,7 @@ struct TCallbackLog {
   size_t keepFrames = 0;  // frames to copy; the rest are only counted
   std::function<const void *()> buffer;
   std::function<size_t()> frameBytes;
+  std::function<void()> stop;  // when set, called once the frames to keep are copied
   QElapsedTimer clock;
   int32_t lastStatus = -1, lastReserved = -1;
   uint8_t lastContinue = 0;
@@ -41,6 +42,7 @@ struct TCallbackLog {
     if (frames.size() < keepFrames && buffer) {
       const uint8_t *p = static_cast<const uint8_t *>(buffer());
       frames.emplace_back(p, p + frameBytes());
+      if (frames.size() == keepFrames && stop) stop();
     }
   }
 };
@@ -82,10 +84,17 @@ class SimDevice : public ::testing::Test {
       if (low(api.Device_SelectDevice(i))) api.Device_Destroy();
     api.Unload();
   }
-  // Starts capture of the capture window and keeps the first `keep` frames.
-  void StartCapture(size_t keep) {
+  // Starts capture of the capture window and keeps the first `keep` frames. With
+  // `thenStop` the callback is removed after them, so however late the test looks, the
+  // picture has moved exactly `keep` times and the buffer holds the last kept frame.
+  void StartCapture(size_t keep, bool thenStop = false) {
     ASSERT_TRUE(low(api.Device_SetCaptureMode(1)));
     gCapture.keepFrames = keep;
+    gCapture.stop = nullptr;
+    if (thenStop) {
+      auto start = api.Device_StartCaptureFrame;
+      gCapture.stop = [start] { start(nullptr); };
+    }
     auto dma = api.Device_DmaBufferPtr;
     gCapture.buffer = [dma] { return dma(); };
     auto w = api.Device_Width, h = api.Device_Height;

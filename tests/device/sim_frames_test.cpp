@@ -136,7 +136,7 @@ TEST_F(SimFrames, StrobeWindowComesInvertedAfterTheCaptureFrame) {
 
 // Outside the callback the last frame stays in the buffer until the next tick.
 TEST_F(SimFrames, CaptureFrameHandsOutTheFrameWithItsHistogram) {
-  StartCapture(1);
+  StartCapture(1, true);
   ASSERT_TRUE(WaitFrames(gCapture, 1));
   const std::vector<uint8_t> &frame = gCapture.frames[0];
   std::vector<uint8_t> dest(frame.size() * 2, 0xEE);
@@ -187,7 +187,7 @@ TEST_F(SimFrames, OneFieldModeRepeatsTheFirstField) {
 
 // Open keeps the text positions: the frame after a reopen continues the motion.
 TEST_F(SimFrames, ReopeningKeepsTheTextPositions) {
-  StartCapture(1);
+  StartCapture(1, true);
   ASSERT_TRUE(WaitFrames(gCapture, 1));
   ASSERT_EQ(api.Device_Open("ZY310VX0", "BASE_FIRMWARE"), 0);
   api.Device_SetContrast(64);
