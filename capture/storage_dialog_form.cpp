@@ -4,11 +4,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -70,10 +67,10 @@ void TStorageDialog::CreateControls() {
   BoxAllocation->setObjectName("BoxAllocation");
   BoxAllocation->setGeometry(12, 36, 270, 22);
   AddLabel(group, "Label9", "Папка", 62);
-  EditDir = new QLineEdit(group);
-  EditDir->setObjectName("EditDir");
+  EditDir = new setupctl::TNumEdit("EditDir", group);
   EditDir->setGeometry(12, 80, 244, 22);
-  EditDir->installEventFilter(this);
+  EditDir->OnKeyPress = [this](int &key) { EditDirKeyPress(key); };
+  EditDir->OnExit = [this] { EditDirExit(); };
   ButDir = new QToolButton(group);
   ButDir->setObjectName("ButDir");
   ButDir->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
@@ -174,21 +171,4 @@ void TStorageDialog::SetDir(const std::string &Dir) {
   EditDir->setToolTip(dir);
   DiskBox->SetPath(Storage->GetTempDir());
   BoxAllocationSelect(nullptr);
-}
-
-bool TStorageDialog::eventFilter(QObject *watched, QEvent *e) {
-  if (watched == EditDir && e->type() == QEvent::KeyPress) {
-    const auto *k = static_cast<QKeyEvent *>(e);
-    int key = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter ? kEnter : 0;
-    if (key == kEnter) {
-      EditDirKeyPress(key);
-      return key == 0;
-    }
-  }
-  // Focus moving to another control of the dialog, not the window losing activation.
-  if (watched == EditDir && e->type() == QEvent::FocusOut) {
-    const Qt::FocusReason reason = static_cast<QFocusEvent *>(e)->reason();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) EditDirExit();
-  }
-  return plat::Form::eventFilter(watched, e);
 }

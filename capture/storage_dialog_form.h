@@ -6,12 +6,12 @@
 #include <QString>
 #include <string>
 
+#include "setup_controls.h"
 #include "vm_form.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QToolButton;
 class TDiskBox;
@@ -45,15 +45,12 @@ class TStorageDialog : public plat::Form {
   double FrameTime = 0;  // seconds per frame
 
   QComboBox *BoxAllocation;
-  QLineEdit *EditDir;
+  setupctl::TNumEdit *EditDir;  // Enter and leaving it take the typed folder
   QToolButton *ButDir;
   TDiskBox *DiskBox;
   QCheckBox *ChBoxPackMode;
   QLabel *St1, *St2, *St3;
   QPushButton *Button1;
-
- protected:
-  bool eventFilter(QObject *watched, QEvent *e) override;
 
  private:
   void CreateControls();
