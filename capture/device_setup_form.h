@@ -260,6 +260,7 @@ class TDeviceSetup : public plat::Form {
   void ShowLeft(TWin w);
   void ShowTop(TWin w);
   void EditPositionExit(TWin w, bool top);
+  void FillActiveArea(TWin w);
   // ---- end of signal standards and window geometry: controls, state and handlers ----
 
 

@@ -197,16 +197,23 @@ void TDeviceSetup::ButWinToCentreClick(TWin w) {
   if (w == WinCapture) WinChanged = true;
 }
 
-// The capture window becomes the whole active area of the input signal.
-void TDeviceSetup::ButWinDefaultClick() {
+// The window becomes the whole active area of the input signal (the output window too,
+// whatever the output signal): size first, then the top left corner.
+void TDeviceSetup::FillActiveArea(TWin w) {
   TTvSignal s{};
   Dev().GetInSignal(&s);
-  Dev().SetWidth(s.ActiveLen);
-  Dev().SetHeight(s.ActiveLines);
-  Dev().SetLeft(0);
-  Dev().SetTop(0);
-  ReInitWidth();
-  ReInitHeight();
+  const WindowOps &ops = kOps[w];
+  D &d = Dev();
+  (d.*ops.width.set)(s.ActiveLen);
+  (d.*ops.height.set)(s.ActiveLines);
+  (d.*ops.left.set)(0);
+  (d.*ops.top.set)(0);
+  ReInitWidthOf(w);
+  ReInitHeightOf(w);
+}
+
+void TDeviceSetup::ButWinDefaultClick() {
+  FillActiveArea(WinCapture);
   WinChanged = true;
 }
 
@@ -229,17 +236,7 @@ void TDeviceSetup::ButWinStbDefaultClick() {
   ReInitHeightStb();
 }
 
-// The output window takes the active area of the input signal.
-void TDeviceSetup::ButWinOutDefaultClick() {
-  TTvSignal s{};
-  Dev().GetInSignal(&s);
-  Dev().SetWidthOut(s.ActiveLen);
-  Dev().SetHeightOut(s.ActiveLines);
-  Dev().SetLeftOut(0);
-  Dev().SetTopOut(0);
-  ReInitWidthOut();
-  ReInitHeightOut();
-}
+void TDeviceSetup::ButWinOutDefaultClick() { FillActiveArea(WinOutput); }
 
 void TDeviceSetup::ChBoxStrobeRectClick() { Dev().SetShowStrobeRect(ChBoxStrobeRect->isChecked()); }
 void TDeviceSetup::CbOneFieldModeClick() { Dev().SetOneFieldMode(CbOneFieldMode->isChecked()); }

@@ -96,6 +96,14 @@ TEST_F(FrameFormatTest, ARefusedStandardGivesOneMessageAndLeavesTheDeviceAlone) 
   EXPECT_EQ(dialogs_.texts(), std::vector<QString>{kNotSupported});
   EXPECT_EQ(Calls(), std::vector<std::string>{});
   EXPECT_EQ(Combo(true)->currentText(), "CCIR");
+
+  // A refusal still refreshes the field format box: it follows the device's scan type.
+  TTvSignal progressive = before;
+  progressive.Interlaced = 0;
+  Report(progressive, progressive);
+  ASSERT_TRUE(setup_->BoxFormatFrame->isEnabled());
+  EXPECT_FALSE(setup_->SetInSignal(Standards.Items[4].Signal));
+  EXPECT_FALSE(setup_->BoxFormatFrame->isEnabled());
 }
 
 TEST_F(FrameFormatTest, AnAcceptedStandardReachesTheDeviceAndTheWindowFollows) {

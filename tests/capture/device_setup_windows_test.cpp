@@ -139,6 +139,13 @@ TEST_F(WindowControlsTest, UpDownsRefuseStepsOutsideTheDevicesRange) {
 }
 
 TEST_F(WindowControlsTest, TrackBarsReachTheDeviceOnlyOutsideARefresh) {
+  // The windows move behind the settings window's back: the refreshes move the track bars
+  // to the new values without handing them back to the device.
+  proxy_.SetWidth(512), proxy_.SetLeft(proxy_.LeftMax());
+  proxy_.SetHeight(400), proxy_.SetTop(proxy_.TopMax());
+  proxy_.SetWidthStb(128), proxy_.SetLeftStb(proxy_.LeftMaxStb());
+  proxy_.SetHeightStb(100), proxy_.SetTopStb(proxy_.TopMaxStb());
+  spy::calls.clear();
   setup_->ReInitWidth();
   setup_->ReInitHeight();
   setup_->ReInitWidthStb();
@@ -147,6 +154,10 @@ TEST_F(WindowControlsTest, TrackBarsReachTheDeviceOnlyOutsideARefresh) {
   setup_->ReInitHeightOut();
   EXPECT_EQ(Calls(), std::vector<std::string>{});
   EXPECT_FALSE(setup_->WinChanged);
+  EXPECT_EQ(W(kCapture).TrBarLeft->value(), proxy_.Left());
+  EXPECT_EQ(W(kCapture).TrBarTop->value(), proxy_.Top());
+  EXPECT_EQ(W(kStrobe).TrBarLeft->value(), proxy_.LeftStb());
+  EXPECT_EQ(W(kStrobe).TrBarTop->value(), proxy_.TopStb());
 
   Take("EditWidth", "512");
   spy::calls.clear();
@@ -189,7 +200,11 @@ TEST_F(WindowControlsTest, APixelClockBelowTenIsRightAligned) {
   EXPECT_EQ(W(kCapture).StFreq->text(), " 7.50");
 }
 
+// An output signal of its own, smaller than the input's.
+void VM_CALL NtscOut(TTvSignal *s) { *s = {-1, 63450, 780, 525, 640, 480, 100, 22, 0, 0}; }
+
 TEST_F(WindowControlsTest, CentreAndDefaultButtons) {
+  proxy_.GetOutSignal = &NtscOut;  // the output's "Восстановить" still takes the input's active area
   struct Case {
     const char *button;
     std::vector<std::string> calls;
