@@ -103,7 +103,7 @@ const Case kCases[] = {
     {"CalcHistogram 8", Hist8, "OpenCV calcHist", CalcHist8, 1.0},
     {"CalcHistogram 12", Hist12, "OpenCV calcHist", CalcHist12, 1.0},
 };
-constexpr LutIsa kIsas[] = {LutIsa::Avx2, LutIsa::Sse2, LutIsa::Reference};
+constexpr TKernelIsa kIsas[] = {TKernelIsa::Avx2, TKernelIsa::Sse2, TKernelIsa::Reference};
 
 // ---- paired runs and the summary ------------------------------------------------------------
 
@@ -114,8 +114,8 @@ double SecondsOf(void (*run)()) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void BM_Pair(benchmark::State &state, const Case *c, LutIsa isa) {
-  const LutIsa previous = LutHistCurrent();
+void BM_Pair(benchmark::State &state, const Case *c, TKernelIsa isa) {
+  const TKernelIsa previous = LutHistCurrent();
   LutHistSelect(isa);
   double kernel = 1e9, peer = 1e9;
   bool peerFirst = false;
@@ -133,8 +133,8 @@ void BM_Pair(benchmark::State &state, const Case *c, LutIsa isa) {
   state.counters["speed"] = peer / kernel;
 }
 
-std::string BenchName(const Case &c, LutIsa isa) {
-  return std::string(c.kernel) + " vs " + c.peer + "/" + LutIsaName(isa);
+std::string BenchName(const Case &c, TKernelIsa isa) {
+  return std::string(c.kernel) + " vs " + c.peer + "/" + KernelIsaName(isa);
 }
 
 // The console reporter that also keeps each benchmark's counters for the summary.
@@ -153,13 +153,13 @@ void PrintSummary(const std::map<std::string, benchmark::UserCounters> &counters
   std::printf("\nSpeed against the peer (best peer time / best kernel time), %d x %d:\n", kWidth,
               kHeight);
   std::printf("%-22s %-30s", "kernel", "peer");
-  for (LutIsa isa : kIsas) std::printf(" %9s", LutIsaName(isa));
+  for (TKernelIsa isa : kIsas) std::printf(" %9s", KernelIsaName(isa));
   std::printf(" %9s %9s  target\n", "best us", "peer us");
   for (const Case &c : kCases) {
-    if (!counters.count(BenchName(c, LutIsa::Reference))) continue;  // filtered out
+    if (!counters.count(BenchName(c, TKernelIsa::Reference))) continue;  // filtered out
     std::printf("%-22s %-30s", c.kernel, c.peer);
     double best = 0, peer = 0;
-    for (LutIsa isa : kIsas) {
+    for (TKernelIsa isa : kIsas) {
       const auto it = counters.find(BenchName(c, isa));
       if (it == counters.end()) {
         std::printf(" %9s", "-");
@@ -182,8 +182,8 @@ int main(int argc, char **argv) {
   cv::setNumThreads(1);  // kernels and peers alike on one core
   MakeFrames();
   for (const Case &c : kCases)
-    for (LutIsa isa : kIsas) {
-      const LutIsa previous = LutHistCurrent();
+    for (TKernelIsa isa : kIsas) {
+      const TKernelIsa previous = LutHistCurrent();
       const bool supported = LutHistSelect(isa);
       LutHistSelect(previous);
       if (supported)

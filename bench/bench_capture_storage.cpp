@@ -139,7 +139,7 @@ void BM_CopyUnpacked10(benchmark::State &state) {
 // One 768 x 576 frame packed or unpacked by one instruction set's kernel (range 0: the set,
 // range 1: 10 or 12 bits, range 2: 1 to pack); the peer copies the unpacked frame.
 void BM_PackKernel(benchmark::State &state) {
-  const TPackIsa isa = TPackIsa(state.range(0));
+  const TKernelIsa isa = TKernelIsa(state.range(0));
   const int bits = int(state.range(1));
   if (!SelectPackIsa(isa)) {
     state.SkipWithError("instruction set missing");
@@ -155,7 +155,7 @@ void BM_PackKernel(benchmark::State &state) {
       UnpackSamples(bits, packed.data(), reinterpret_cast<uint16_t *>(unpacked.data()), FrameSamples);
     benchmark::ClobberMemory();
   }
-  SelectPackIsa(BestPackIsa());
+  SelectPackIsa(BestKernelIsa());
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(state.iterations() * int64_t(FrameSamples * 2));
 }

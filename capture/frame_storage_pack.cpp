@@ -1,6 +1,8 @@
 // Scalar reference of the 10- and 12-bit packing, and the run-time choice of kernels.
 #include "frame_storage_pack.h"
 
+#include <iterator>
+
 namespace {
 
 // A group of samples fills whole bytes: 4 x 10 bits = 5 bytes, 2 x 12 bits = 3 bytes.
@@ -34,20 +36,27 @@ struct TPackKernelSet {
   TUnpackKernel Unpack10, Unpack12;
 };
 
-// Indexed by TPackIsa.
+// Indexed by TKernelIsa.
 constexpr TPackKernelSet KernelSets[] = {
 #define VM_PACK_SET(Isa) {Pack10##Isa, Pack12##Isa, Unpack10##Isa, Unpack12##Isa},
     VM_PACK_ISAS(VM_PACK_SET)
 #undef VM_PACK_SET
 };
 
-TPackIsa DetectIsa() {
-  __builtin_cpu_init();  // may run before the run-time library's own constructors
-  return __builtin_cpu_supports("avx2") ? TPackIsa::Avx2 : TPackIsa::Sse2;
+// The table's rows must come in the order of the enumeration it is indexed by.
+constexpr TKernelIsa KernelSetIsas[] = {
+#define VM_PACK_ISA(Isa) TKernelIsa::Isa,
+    VM_PACK_ISAS(VM_PACK_ISA)
+#undef VM_PACK_ISA
+};
+constexpr bool InIsaOrder() {
+  for (size_t i = 0; i < std::size(KernelSetIsas); ++i)
+    if (size_t(KernelSetIsas[i]) != i) return false;
+  return true;
 }
+static_assert(InIsaOrder() && std::size(KernelSets) == std::size(KernelSetIsas));
 
-const TPackIsa BestIsa = DetectIsa();
-TPackIsa CurrentIsa = BestIsa;
+TKernelIsa CurrentIsa = BestKernelIsa();
 
 const TPackKernelSet &Current() { return KernelSets[int(CurrentIsa)]; }
 
@@ -69,11 +78,10 @@ void UnpackSamples(int Bits, const uint8_t *Src, uint16_t *Dest, size_t Samples)
   reference(Src + PackedBytes(Bits, done), Dest + done, Samples - done);
 }
 
-TPackIsa BestPackIsa() { return BestIsa; }
-TPackIsa CurrentPackIsa() { return CurrentIsa; }
+TKernelIsa CurrentPackIsa() { return CurrentIsa; }
 
-bool SelectPackIsa(TPackIsa Isa) {
-  if (int(Isa) > int(BestIsa)) return false;
+bool SelectPackIsa(TKernelIsa Isa) {
+  if (!KernelIsaAvailable(Isa)) return false;
   CurrentIsa = Isa;
   return true;
 }

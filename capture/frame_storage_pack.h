@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernel_isa.h"
+
 // Bytes that `Samples` samples of `Bits` (10 or 12) take packed.
 constexpr size_t PackedBytes(int Bits, size_t Samples) { return Samples * size_t(Bits) / 8; }
 
@@ -19,20 +21,14 @@ constexpr size_t PackedBytes(int Bits, size_t Samples) { return Samples * size_t
 void PackSamples(int Bits, const uint16_t *Src, uint8_t *Dest, size_t Samples);
 void UnpackSamples(int Bits, const uint8_t *Src, uint16_t *Dest, size_t Samples);
 
-// The kernel sets, from the plainest up.
+// The kernel sets, in the order of TKernelIsa.
 #define VM_PACK_ISAS(X) X(Reference) X(Sse2) X(Avx2)
 
-enum class TPackIsa {
-#define VM_PACK_ENUM(Isa) Isa,
-  VM_PACK_ISAS(VM_PACK_ENUM)
-#undef VM_PACK_ENUM
-};
-
-// The best set this CPU runs, the set in use, and a switch between them (tests, benchmarks,
-// forcing the reference). SelectPackIsa refuses, changing nothing, a set the CPU lacks.
-TPackIsa BestPackIsa();
-TPackIsa CurrentPackIsa();
-bool SelectPackIsa(TPackIsa Isa);
+// The set in use, and a switch between them (tests, benchmarks, forcing the reference).
+// SelectPackIsa refuses, changing nothing, a set the CPU lacks. The best set the CPU has
+// is chosen at start-up.
+TKernelIsa CurrentPackIsa();
+bool SelectPackIsa(TKernelIsa Isa);
 
 // One instruction set's kernels, Pack10<Isa> and so on. Each handles a leading part of the
 // samples (a multiple of the group size) without touching a byte beyond the buffers and

@@ -146,7 +146,6 @@ class THistogram : public plat::Form {
   int32_t SelLow = 0, SelHigh = 0;
   int32_t PressX = 0, DragX = 0;
   TWindowItem AreaItem{};
-  THistStat LastStat;  // what the panel shows
 
   // Off-screen pictures: the 8-bit plot and the two axes.
   std::unique_ptr<plat::Bitmap> PlotBitmap;

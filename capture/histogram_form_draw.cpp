@@ -112,7 +112,6 @@ void THistogram::RebuildYAxis() {
 }
 
 void THistogram::ShowStatistics(const THistStat &Stat) {
-  LastStat = Stat;
   StMin->setText(FixedText(Stat.Min, 2, 7));
   StMax->setText(FixedText(Stat.Max, 2, 7));
   StAvr->setText(FixedText(Stat.Mean, 2, 7));

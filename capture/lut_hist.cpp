@@ -13,33 +13,20 @@ namespace {
 
 // ---- kernel selection ------------------------------------------------------------------
 
-bool CpuHas(LutIsa isa) {
-  __builtin_cpu_init();
+const LutRowKernels &RowsOf(TKernelIsa isa) {
   switch (isa) {
-    case LutIsa::Reference:
-      return true;
-    case LutIsa::Sse2:
-      return __builtin_cpu_supports("sse2");
-    case LutIsa::Avx2:
-      return __builtin_cpu_supports("avx2");
-  }
-  return false;
-}
-
-const LutRowKernels &RowsOf(LutIsa isa) {
-  switch (isa) {
-    case LutIsa::Sse2:
+    case TKernelIsa::Sse2:
       return kLutRowsSse2;
-    case LutIsa::Avx2:
+    case TKernelIsa::Avx2:
       return kLutRowsAvx2;
-    case LutIsa::Reference:
+    case TKernelIsa::Reference:
       break;
   }
   return kLutRowsReference;
 }
 
 // The reference until the module's initialisation below picks the best set.
-LutIsa g_isa = LutIsa::Reference;
+TKernelIsa g_isa = TKernelIsa::Reference;
 const LutRowKernels *g_rows = &kLutRowsReference;
 
 // ---- shared helpers ----------------------------------------------------------------------
@@ -318,32 +305,14 @@ void CalcHistogramRect(uint32_t *Counters, int32_t RectHeight, int32_t RectWidth
                     mask);
 }
 
-bool LutHistSelect(LutIsa Isa) {
-  if (!CpuHas(Isa)) return false;
+bool LutHistSelect(TKernelIsa Isa) {
+  if (!KernelIsaAvailable(Isa)) return false;
   g_isa = Isa;
   g_rows = &RowsOf(Isa);
   return true;
 }
 
 // The module's initialisation: the best instruction set of this processor.
-[[maybe_unused]] const bool g_initialised = LutHistSelect(LutHistBest());
+[[maybe_unused]] const bool g_initialised = LutHistSelect(BestKernelIsa());
 
-LutIsa LutHistCurrent() { return g_isa; }
-
-LutIsa LutHistBest() {
-  for (LutIsa isa : {LutIsa::Avx2, LutIsa::Sse2})
-    if (CpuHas(isa)) return isa;
-  return LutIsa::Reference;
-}
-
-const char *LutIsaName(LutIsa Isa) {
-  switch (Isa) {
-    case LutIsa::Sse2:
-      return "sse2";
-    case LutIsa::Avx2:
-      return "avx2";
-    case LutIsa::Reference:
-      break;
-  }
-  return "reference";
-}
+TKernelIsa LutHistCurrent() { return g_isa; }

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "kernel_isa.h"
+
 // Mode bits of ConvertFrame; the kernel slot is (mode & 31), or-ed with kConvertWide when
 // Bits != 8.
 constexpr uint32_t kConvertHalfSize = 1;     // output W/2 x H/2: odd samples of even rows
@@ -70,11 +72,7 @@ void CalcHistogramRect(uint32_t *Counters, int32_t RectHeight, int32_t RectWidth
                        int32_t Left, uint32_t Bits, int32_t FrameHeight, int32_t FrameWidth,
                        const void *Data);
 
-// Instruction sets the kernels can run on. Selection is process-wide; the best one the
-// processor has is chosen at start-up.
-enum class LutIsa { Reference, Sse2, Avx2 };
-// Switches the kernels to Isa; false (and no change) when the processor lacks it.
-bool LutHistSelect(LutIsa Isa);
-LutIsa LutHistCurrent();
-LutIsa LutHistBest();
-const char *LutIsaName(LutIsa Isa);
+// Switches the kernels to Isa (forcing the reference, for one); false and no change when
+// the processor lacks it. The best set the processor has is chosen at start-up.
+bool LutHistSelect(TKernelIsa Isa);
+TKernelIsa LutHistCurrent();

@@ -161,10 +161,13 @@ void TMain::CreateControls() {
   ScrollBarX->setObjectName("ScrollBarX");
   ScrollBarY = new QScrollBar(Qt::Vertical, this);
   ScrollBarY->setObjectName("ScrollBarY");
+  // The bars keep the style's thickness; the layout reads it back from their sizes.
+  ScrollBarX->resize(ScrollBarX->sizeHint());
+  ScrollBarY->resize(ScrollBarY->sizeHint());
   ButCentre = new QToolButton(this);
   ButCentre->setObjectName("ButCentre");
   ButCentre->setToolTip("Центрировать окно по вертикали и горизонтали");
-  ButCentre->setFixedSize(ScrollBarY->sizeHint().width(), ScrollBarX->sizeHint().height());
+  ButCentre->setFixedSize(ScrollBarY->width(), ScrollBarX->height());
   for (QWidget *w : {static_cast<QWidget *>(ScrollBarX), static_cast<QWidget *>(ScrollBarY),
                      static_cast<QWidget *>(ButCentre)})
     w->hide();

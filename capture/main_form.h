@@ -266,6 +266,7 @@ class TMain : public plat::Form {
   void FreeChildWindows();
   void FreeFrameObjects();
   TStorageSettings StorageSettings() const;
+  void StepZoom(int Steps);
   void CloseOpenDevice();
   bool FailOpen(int stringId);
   void ApplyDeviceInfo();

@@ -39,6 +39,8 @@ void TMain::CloseOpenDevice() {
   d.UnloadDeviceLibrary();
   delete DeviceProxy;
   DeviceProxy = nullptr;
+  // The settings window keeps the proxy it was given; it must not reach the freed one.
+  if (DeviceSetup) DeviceSetup->SetDevice(DeviceProxy);
 }
 
 bool TMain::FailOpen(int stringId) {

@@ -95,7 +95,7 @@ void TMain::InitLayoutConstants() {
   NonClientWidth = Width() - ClientWidth();
   NonClientHeight = Height() - ClientHeight();
   MinFormWidth = NonClientWidth + 68;
-  MinFormHeight = ToolBar->y() + ToolBar->height() + 64 + 15 + ScrollBarX->sizeHint().height() + NonClientHeight;
+  MinFormHeight = ToolBar->y() + ToolBar->height() + 64 + 15 + ScrollBarX->height() + NonClientHeight;
   LayoutState = 1;
   SetHeight(DisplayBitmap->Height() - 64 + MinFormHeight);
   SelectState = 1;

@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <QLabel>
 #include <QAction>
+#include <algorithm>
 #include <cmath>
 
 #include "device_setup_form.h"
@@ -100,8 +101,10 @@ void TMain::MmZoomClick() {
   ZoomChanged = true;
 }
 
-void TMain::ButDecZoomClick() {
-  if (ZoomLevel > kZoomMin) --ZoomLevel;
+// One zoom step in or out, never past the ends of the table; the new layout takes effect
+// with the next drawn frame.
+void TMain::StepZoom(int Steps) {
+  ZoomLevel = static_cast<uint8_t>(std::clamp(ZoomLevel + Steps, kZoomMin, kZoomMax));
   SetZoom();
   EnableZoomButtons(*this);
   ScrollBarXChange();
@@ -109,14 +112,8 @@ void TMain::ButDecZoomClick() {
   ZoomChanged = true;
 }
 
-void TMain::ButIncZoomClick() {
-  if (ZoomLevel < kZoomMax) ++ZoomLevel;
-  SetZoom();
-  EnableZoomButtons(*this);
-  ScrollBarXChange();
-  ScrollBarYChange();
-  ZoomChanged = true;
-}
+void TMain::ButDecZoomClick() { StepZoom(-1); }
+void TMain::ButIncZoomClick() { StepZoom(1); }
 
 void TMain::ScrollBarXChange() {
   FrameOffsetX = mainview::FrameOffsetX(ScrollBarX->value(), ZoomX);

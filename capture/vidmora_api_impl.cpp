@@ -229,6 +229,8 @@ int32_t ShowWindow(int32_t Index, int32_t Flags, TWindowCallback WindowCallback)
     case VM_WINDOW_DEVICE_DIALOG:
       m.WindowCallbacks[3] = WindowCallback;
       m.ButSelectDeviceClick();  // modal; may close the open device and open another
+      // The chooser frees the device buttons again; while the host captures they stay off.
+      if (m.FrameCallback || m.DrawCallback) EnableHostLockedButtons(m, false);
       return m.DeviceProxy ? 1 : 0;
     default:  // VM_WINDOW_STORAGE_DIALOG
       m.WindowCallbacks[4] = WindowCallback;

@@ -201,6 +201,8 @@ bool TCfgStore::RegisterBlock(std::string_view Name, TCfgBlockProc LoadProc, TCf
   return true;
 }
 
+// The default name keeps the program path's case: on a case-sensitive file system a
+// lower-cased path would name another file, or a folder that does not exist.
 TCfgStore &CfgStore() {
   static TCfgStore store = [] {
     TCfgStore s;

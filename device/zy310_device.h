@@ -78,10 +78,9 @@ class TZy310Device : public TZy5nnDevice {
   // One window of the tick: copied out of the picture, one-field duplicated, handed over.
   void DeliverWindow(const TTvSignal &Win, const uint8_t *Lut, uint8_t *Buffer,
                      TDeviceCallback Callback, uint8_t *Continue);
-  void CopyOut(void *Dest, int32_t ImageBitsOut, const TTvSignal &Win, const void *Buffer);
+  void CopyOut(void *Dest, int32_t ImageBits, const TTvSignal &Win, const void *Buffer);
   // Checks and aligns a bank request; false when it is refused.
   bool BankRange(uint32_t &Offset, uint32_t &Size);
-  void ApplyPreset(int32_t Input);
 
   std::vector<uint8_t> CaptureBuffer, StrobeBuffer;
   std::vector<uint32_t> Histogram;

@@ -143,7 +143,7 @@ flag TZy5nnDevice::SetLUT(const void *) { return false; }
 void TZy5nnDevice::GetLUT(uint16_t *Table) {
   if (!Table) return;
   const int32_t bits = ADCMax();
-  if (bits <= 0 || bits > 16) return;
+  if (bits < 0 || bits > 16) return;
   const int32_t count = 1 << bits;
   for (int32_t i = 0; i < count; ++i)
     Table[i] = F.LutTable ? F.LutTable[i] : static_cast<uint16_t>(i);

@@ -58,3 +58,10 @@ void ZyLayer_Destroy() {
   gCurrentDevice = nullptr;
   delete d;
 }
+
+// Without a current device there is nothing to open: the caller hears "no link to the
+// driver" rather than success.
+int32_t ZyLayer_Open(const char *DeviceName, const char *FirmwareName) {
+  TZy5nnDevice *d = gCurrentDevice;
+  return d ? d->Open(DeviceName, FirmwareName) : OpenDriverError;
+}

@@ -8,6 +8,7 @@ constexpr int32_t ZyDeviceSlots = 10;
 TZy5nnDevice *CurrentDevice();
 
 // Runs fn on the current device; with no current device the result is zero (or nothing).
+// Open is the one exception: zero would report success (see ZyLayer_Open).
 template <typename R, typename Fn>
 inline R onDevice(Fn &&fn) {
   TZy5nnDevice *d = CurrentDevice();
@@ -25,3 +26,4 @@ int32_t ZyLayer_Create();
 VmBool ZyLayer_SelectDevice(int32_t Index);
 int32_t ZyLayer_DeviceIndex();
 void ZyLayer_Destroy();
+int32_t ZyLayer_Open(const char *DeviceName, const char *FirmwareName);

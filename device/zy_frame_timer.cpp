@@ -48,5 +48,4 @@ TFrameTimer gFrameTimer;
 }  // namespace
 
 bool FrameTimerRunning() { return gFrameTimer.Running(); }
-TZy5nnDevice *TickDevice() { return gTickDevice; }
 void SetTickDevice(TZy5nnDevice *Device) { gTickDevice = Device; }

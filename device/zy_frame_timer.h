@@ -11,6 +11,5 @@ constexpr int32_t FramePeriodMs = 40;  // 25 frames a second
 // True while the timer exists: only then can a device be opened.
 bool FrameTimerRunning();
 
-// The device whose Tick the timer calls (nil: the timer does nothing).
-TZy5nnDevice *TickDevice();
+// Sets the device whose Tick the timer calls (nil: the timer does nothing).
 void SetTickDevice(TZy5nnDevice *Device);

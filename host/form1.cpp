@@ -5,11 +5,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QPainter>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "bitmap_image.h"
@@ -33,11 +34,30 @@ int64_t FrameBytes(int32_t Width, int32_t Height, int32_t Bits) {
   return int64_t{Width} * Height * ((int64_t{Bits} + 7) / 8);
 }
 
-QString Number(int32_t value) { return QString::number(value); }
+// Shows `value` in decimal. A text that already reads so is left alone: the figures beside
+// the live box are set for every frame and mostly stay the same, and a new text allocates.
+void ShowNumber(QLabel *label, int32_t value) {
+  char digits[12];
+  const char *end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const QLatin1String text(digits, static_cast<qsizetype>(end - digits));
+  if (label->text() != text) label->setText(text);
+}
 
-// Draws the top-left width x height pixels of `picture` at (0, 0) of `box`, clipped to it.
+// Puts the top-left width x height pixels of `picture` at (0, 0) of `box`, clipped to it.
+// Copied pixel by pixel: a painter would convert the 8-bit picture anew for every frame.
 void DrawPicture(plat::PaintBox *box, const QImage &picture, int width, int height) {
-  QPainter(&box->Canvas()).drawImage(QPoint(0, 0), picture, QRect(0, 0, width, height));
+  QImage &canvas = box->Canvas();
+  const int w = std::min({width, picture.width(), canvas.width()});
+  const int h = std::min({height, picture.height(), canvas.height()});
+  if (canvas.format() != QImage::Format_RGB32 || w <= 0 || h <= 0) return;
+  const bool indexed = picture.format() == QImage::Format_Indexed8;
+  QRgb colors[256] = {};
+  for (int i = 0; indexed && i < std::min(picture.colorCount(), 256); ++i) colors[i] = picture.color(i);
+  for (int y = 0; y < h; ++y) {
+    auto *dst = reinterpret_cast<QRgb *>(canvas.scanLine(y));
+    const uchar *src = picture.constScanLine(y);
+    for (int x = 0; x < w; ++x) dst[x] = 0xFF000000u | (indexed ? colors[src[x]] : picture.pixel(x, y));
+  }
   box->Invalidate();
 }
 }  // namespace
@@ -99,9 +119,9 @@ void TForm1::Button2Click() {
 
 void TForm1::Button3Click() {
   Vidmora_StartRec();
-  StaticText1->setText(Number(Vidmora_GetCapacity()));
-  StaticText2->setText(Number(Vidmora_GetCountFrames()));
-  StaticText3->setText(Number(Vidmora_GetRecStatus()));
+  ShowNumber(StaticText1, Vidmora_GetCapacity());
+  ShowNumber(StaticText2, Vidmora_GetCountFrames());
+  ShowNumber(StaticText3, Vidmora_GetRecStatus());
   TrBar->setEnabled(false);
   TrBar->setRange(0, 0);
   TrBar->setValue(0);
@@ -128,7 +148,7 @@ void TForm1::Button6Click() {
 
 void TForm1::TrBarChange() {
   const int32_t position = TrBar->value();
-  StaticText4->setText(Number(position));
+  ShowNumber(StaticText4, position);
   if (position != 0) Vidmora_GetFrame(position, StoredFrameCallback);
 }
 
@@ -137,7 +157,7 @@ void TForm1::BitBtnShowClick(QObject *Sender) {
   SetShowButtonColor(n, Qt::red);
   Vidmora_ShowWindow(n, StayOnTop->isChecked() ? VM_SHOW_STAY_ON_TOP : 0, WindowClosedCallback);
   CurrentWindow = n;
-  StaticText5->setText(Number(n));
+  ShowNumber(StaticText5, n);
 }
 
 void TForm1::BitBtnHideClick(QObject *Sender) { Vidmora_HideWindow(Sender->property("Tag").toInt()); }
@@ -183,10 +203,10 @@ void TForm1::DrawStoredFrame(const void *Data, int32_t Width, int32_t Height, in
 }
 
 void TForm1::ShowCounts(int32_t RecStatus, int32_t InputStatus) {
-  StaticText1->setText(Number(Vidmora_GetCapacity()));
-  StaticText2->setText(Number(Vidmora_GetCountFrames()));
-  StaticText3->setText(Number(RecStatus));
-  StaticText6->setText(Number(InputStatus));
+  ShowNumber(StaticText1, Vidmora_GetCapacity());
+  ShowNumber(StaticText2, Vidmora_GetCountFrames());
+  ShowNumber(StaticText3, RecStatus);
+  ShowNumber(StaticText6, InputStatus);
 }
 
 // Runs where the device reports frames; touches only the frame, never the window.

@@ -3,7 +3,8 @@
  * Each row: X(Family, Kind, Result, Name, Target, (Parameters), (Arguments))
  *   exported name = Zyxxx<Family>_<Name>
  *   Kind  lib    library-level, needs no device (the five entries a device chooser uses)
- *         layer  served by the export layer's device table
+ *         layer  served by the export layer itself (its device table; Open, which has an
+ *                answer of its own while there is no current device)
  *         static needs no device, served by a routine of the base device
  *         op     calls the current device's virtual operation Target
  *         field  returns the current device's stored field Target directly
@@ -64,7 +65,7 @@
   X(Device, layer, VmBool, SelectDevice, SelectDevice, (int32_t Index), (Index))       \
   X(Device, layer, int32_t, DeviceIndex, DeviceIndex, (void), ())                      \
   X(Device, layer, void, Destroy, Destroy, (void), ())                                 \
-  X(Device, op, int32_t, Open, Open, (const char *DeviceName, const char *FirmwareName), \
+  X(Device, layer, int32_t, Open, Open, (const char *DeviceName, const char *FirmwareName), \
     (DeviceName, FirmwareName))                                                        \
   X(Device, op, void, Close, Close, (void), ())                                        \
   X(Device, base, void, GetDeviceInfo, GetDeviceInfo, (TDeviceInfo *Info), (Info))     \

@@ -2,54 +2,26 @@
 // kernels equal to the reference on random samples at awkward sizes, with the buffers
 // ending at a page that cannot be touched.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <random>
 #include <vector>
 
 #include "frame_storage_pack.h"
+#include "page_end_buffer.h"
 
 namespace {
-
-// `sizeBytes` that end where an inaccessible page begins, so a read or write past the end
-// faults.
-class PageEndBuffer {
- public:
-  explicit PageEndBuffer(size_t sizeBytes) {
-    const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    mapBytes_ = (sizeBytes + page - 1) / page * page + page;
-    base_ = static_cast<uint8_t *>(
-        mmap(nullptr, mapBytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-    EXPECT_NE(base_, MAP_FAILED);
-    mprotect(base_ + mapBytes_ - page, page, PROT_NONE);
-    data_ = base_ + mapBytes_ - page - sizeBytes;
-  }
-  ~PageEndBuffer() { munmap(base_, mapBytes_); }
-  uint8_t *bytes() { return data_; }
-  uint16_t *words() { return reinterpret_cast<uint16_t *>(data_); }
-
- private:
-  uint8_t *base_;
-  uint8_t *data_;
-  size_t mapBytes_;
-};
 
 // Restores the kernels in use when a test ends.
 class PackTest : public ::testing::Test {
  protected:
-  void TearDown() override { SelectPackIsa(BestPackIsa()); }
+  void TearDown() override { SelectPackIsa(BestKernelIsa()); }
 };
 
-std::vector<TPackIsa> VectorIsas() {
-  std::vector<TPackIsa> isas{TPackIsa::Sse2};
-  if (BestPackIsa() == TPackIsa::Avx2) isas.push_back(TPackIsa::Avx2);
+std::vector<TKernelIsa> VectorIsas() {
+  std::vector<TKernelIsa> isas{TKernelIsa::Sse2};
+  if (BestKernelIsa() == TKernelIsa::Avx2) isas.push_back(TKernelIsa::Avx2);
   return isas;
-}
-
-const char *IsaName(TPackIsa isa) {
-  return isa == TPackIsa::Reference ? "reference" : isa == TPackIsa::Sse2 ? "sse2" : "avx2";
 }
 
 struct TLayoutCase {
@@ -68,7 +40,7 @@ const TLayoutCase LayoutCases[] = {
 };
 
 TEST_F(PackTest, LayoutsBitForBitInEveryKernelSet) {
-  for (TPackIsa isa : {TPackIsa::Reference, TPackIsa::Sse2, BestPackIsa()}) {
+  for (TKernelIsa isa : {TKernelIsa::Reference, TKernelIsa::Sse2, BestKernelIsa()}) {
     ASSERT_TRUE(SelectPackIsa(isa));
     for (const TLayoutCase &c : LayoutCases) {
       // Repeated to 64 samples, so the vector loops run too.
@@ -80,11 +52,11 @@ TEST_F(PackTest, LayoutsBitForBitInEveryKernelSet) {
       }
       std::vector<uint8_t> packed(expected.size());
       PackSamples(c.Bits, samples.data(), packed.data(), samples.size());
-      EXPECT_EQ(packed, expected) << IsaName(isa) << ", " << c.Bits << " bits";
+      EXPECT_EQ(packed, expected) << KernelIsaName(isa) << ", " << c.Bits << " bits";
       std::vector<uint16_t> unpacked(samples.size());
       UnpackSamples(c.Bits, packed.data(), unpacked.data(), samples.size());
       for (size_t i = 0; i < samples.size(); ++i)
-        ASSERT_EQ(unpacked[i], samples[i] & ((1 << c.Bits) - 1)) << IsaName(isa) << " sample " << i;
+        ASSERT_EQ(unpacked[i], samples[i] & ((1 << c.Bits) - 1)) << KernelIsaName(isa) << " sample " << i;
     }
   }
 }
@@ -106,20 +78,20 @@ TEST_F(PackTest, VectorKernelsEqualReferenceAtPageEnd) {
       std::vector<uint16_t> samples(n);
       for (uint16_t &s : samples) s = uint16_t(random());
       std::vector<uint8_t> expected(packedBytes);
-      ASSERT_TRUE(SelectPackIsa(TPackIsa::Reference));
+      ASSERT_TRUE(SelectPackIsa(TKernelIsa::Reference));
       PackSamples(bits, samples.data(), expected.data(), n);
 
-      for (TPackIsa isa : VectorIsas()) {
+      for (TKernelIsa isa : VectorIsas()) {
         ASSERT_TRUE(SelectPackIsa(isa));
         PageEndBuffer src(n * 2), packed(packedBytes), unpacked(n * 2);
-        std::copy(samples.begin(), samples.end(), src.words());
-        PackSamples(bits, src.words(), packed.bytes(), n);
-        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), packed.bytes()))
-            << IsaName(isa) << ", " << bits << " bits, " << n << " samples";
-        UnpackSamples(bits, packed.bytes(), unpacked.words(), n);
+        std::copy(samples.begin(), samples.end(), src.as<uint16_t>());
+        PackSamples(bits, src.as<uint16_t>(), packed.data(), n);
+        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), packed.data()))
+            << KernelIsaName(isa) << ", " << bits << " bits, " << n << " samples";
+        UnpackSamples(bits, packed.data(), unpacked.as<uint16_t>(), n);
         for (size_t i = 0; i < n; ++i)
-          ASSERT_EQ(unpacked.words()[i], samples[i] & ((1 << bits) - 1))
-              << IsaName(isa) << ", " << bits << " bits, " << n << " samples, sample " << i;
+          ASSERT_EQ(unpacked.as<uint16_t>()[i], samples[i] & ((1 << bits) - 1))
+              << KernelIsaName(isa) << ", " << bits << " bits, " << n << " samples, sample " << i;
       }
     }
   }

@@ -4,18 +4,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "test_files.h"
 #include "vm_disk.h"
 #include "vm_memory.h"
 
@@ -60,15 +58,13 @@ uint64_t FileBytes(const std::string &path) {
 class StorageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char folder[] = "/tmp/vm_storage_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    dir_ = std::string(folder) + "/";
+    ASSERT_FALSE(folder_.path().empty());
+    dir_ = folder_.path() + "/";
     plat::SetMemoryFiguresOverride(&TestMemory);
   }
   void TearDown() override {
     plat::SetMemoryFiguresOverride(nullptr);
     plat::SetDiskFiguresOverride(nullptr);
-    std::filesystem::remove_all(dir_);
   }
 
   // A buffer of that format whose file lives in this test's folder, allocated as `mode`.
@@ -88,6 +84,7 @@ class StorageTest : public ::testing::Test {
     plat::SetDiskFiguresOverride(&disk);
   }
 
+  TempDir folder_;
   std::string dir_;
 };
 
@@ -457,27 +454,6 @@ TEST_F(StorageTest, AFileInUseIsNeitherTakenNorEmptied) {
   EXPECT_EQ(FileBytes(first->F.FileName), 32u);
   EXPECT_EQ(Read(*first, 0), frame);
 }
-
-// Files of this process may grow to `limitBytes` only while it lives; a write beyond fails
-// instead of killing the process.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(uint64_t limitBytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = rlim_t(limitBytes);
-    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit old_;
-  void (*oldHandler_)(int);
-};
 
 TEST_F(StorageTest, DiskFullEndsRecordingWithEveryEarlierFrameIntact) {
   for (bool packed : {false, true}) {

@@ -1,7 +1,8 @@
 // The histogram window: creation and its settings block, scale list and columns for each
 // sample width, the width layout and scroll bar, the level range chosen with the mouse,
 // the statistics panel, freezing, the grid order, and the main window's feed of live frames
-// of the simulated device over the full frame, the strobe and the two user windows.
+// of the simulated device over the full frame, the strobe and the two user windows, which
+// reaches the histogram window only while it is shown.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -470,6 +471,25 @@ TEST_F(HistogramFeedTest, LiveFramesReachTheWindowOverEachArea) {
     EXPECT_EQ(h->AreaItem.Width, r.item.Width);
     EXPECT_EQ(h->AreaItem.Top, r.item.Top);
   }
+}
+
+TEST_F(HistogramFeedTest, OnlyAShownHistogramWindowIsFed) {
+  TMain *m = plat::CreateForm<TMain>(0);
+  ASSERT_NE(m->DeviceProxy, nullptr);
+  THistogram *h = m->Histogram;
+  m->show();
+  m->ButPlayClick();
+  ASSERT_TRUE(WaitFor([&] { return m->FramesDrawn >= 3; }));
+  EXPECT_EQ(h->BinCount, 0u) << "frames drawn with the histogram window hidden";
+
+  m->ButHistClick(m->ButHist);
+  ASSERT_TRUE(WaitFor([&] { return h->BinCount == 256; }));
+  m->ButHistClick(m->ButHist);
+  ASSERT_FALSE(m->HistogramShown);
+  h->BinCount = 0;
+  const uint32_t drawn = m->FramesDrawn;
+  ASSERT_TRUE(WaitFor([&] { return m->FramesDrawn >= drawn + 3; }));
+  EXPECT_EQ(h->BinCount, 0u) << "frames drawn after the histogram window was hidden";
 }
 
 }  // namespace

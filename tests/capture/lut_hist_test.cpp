@@ -56,18 +56,18 @@ uint32_t Word(const std::vector<uint8_t> &bytes, size_t i) {
 // Selects an instruction set for the life of the object and restores the previous one.
 class IsaScope {
  public:
-  explicit IsaScope(LutIsa isa) : previous_(LutHistCurrent()), ok_(LutHistSelect(isa)) {}
+  explicit IsaScope(TKernelIsa isa) : previous_(LutHistCurrent()), ok_(LutHistSelect(isa)) {}
   ~IsaScope() { LutHistSelect(previous_); }
   bool ok() const { return ok_; }
 
  private:
-  LutIsa previous_;
+  TKernelIsa previous_;
   bool ok_;
 };
 
-std::vector<LutIsa> VectorIsas() {
-  std::vector<LutIsa> out;
-  for (LutIsa isa : {LutIsa::Sse2, LutIsa::Avx2})
+std::vector<TKernelIsa> VectorIsas() {
+  std::vector<TKernelIsa> out;
+  for (TKernelIsa isa : {TKernelIsa::Sse2, TKernelIsa::Avx2})
     if (IsaScope(isa).ok()) out.push_back(isa);
   return out;
 }
@@ -133,9 +133,9 @@ Converted RunConvert(uint32_t mode, const Frame &f) {
 
 TEST(ConvertFrame, EverySlotMatchesTheModelOnEveryIsa) {
   const struct { int w, h; } sizes[] = {{48, 6}, {16, 2}, {35, 5}, {1, 1}, {3, 2}, {257, 3}};
-  std::vector<LutIsa> isas = VectorIsas();
-  isas.push_back(LutIsa::Reference);
-  for (LutIsa isa : isas) {
+  std::vector<TKernelIsa> isas = VectorIsas();
+  isas.push_back(TKernelIsa::Reference);
+  for (TKernelIsa isa : isas) {
     IsaScope scope(isa);
     for (uint32_t slot = 0; slot < 32; ++slot)
       for (auto [w, h] : sizes) {
@@ -143,9 +143,9 @@ TEST(ConvertFrame, EverySlotMatchesTheModelOnEveryIsa) {
         const Frame f = RandomFrame(w, h, bits, slot * 131 + w);
         const Converted want = ConvertModel(slot & 15, f), got = RunConvert(slot & 15, f);
         EXPECT_EQ(got.bytes, want.bytes)
-            << LutIsaName(isa) << " slot " << slot << " " << w << "x" << h;
+            << KernelIsaName(isa) << " slot " << slot << " " << w << "x" << h;
         EXPECT_EQ(got.hist, want.hist)
-            << LutIsaName(isa) << " slot " << slot << " " << w << "x" << h;
+            << KernelIsaName(isa) << " slot " << slot << " " << w << "x" << h;
       }
   }
 }
@@ -160,14 +160,14 @@ TEST(ConvertFrame, VectorKernelsMatchTheReferenceOnLargeFrames) {
     for (uint32_t mode = 0; mode < 16; ++mode) {
       Converted ref;
       {
-        IsaScope scope(LutIsa::Reference);
+        IsaScope scope(TKernelIsa::Reference);
         ref = RunConvert(mode, f);
       }
-      for (LutIsa isa : VectorIsas()) {
+      for (TKernelIsa isa : VectorIsas()) {
         IsaScope scope(isa);
         const Converted got = RunConvert(mode, f);
         EXPECT_TRUE(got.bytes == ref.bytes && got.hist == ref.hist)
-            << LutIsaName(isa) << " mode " << mode << " " << w << "x" << h << "x" << bits;
+            << KernelIsaName(isa) << " mode " << mode << " " << w << "x" << h << "x" << bits;
       }
     }
   }
@@ -262,8 +262,8 @@ TEST(ConvertFrame, EmptyFramesWriteNothingButStillClearTheHistogram) {
 
 // ---- row kernels --------------------------------------------------------------------------
 
-const std::pair<LutIsa, const LutRowKernels *> kVectorTables[] = {{LutIsa::Sse2, &kLutRowsSse2},
-                                                                  {LutIsa::Avx2, &kLutRowsAvx2}};
+const std::pair<TKernelIsa, const LutRowKernels *> kVectorTables[] = {{TKernelIsa::Sse2, &kLutRowsSse2},
+                                                                  {TKernelIsa::Avx2, &kLutRowsAvx2}};
 
 // Runs one row kernel of `table` into a page-end buffer and of the reference into a vector,
 // both of n samples of Out, and tells whether they wrote the same.
@@ -288,7 +288,7 @@ TEST(RowKernels, VectorTablesMatchTheReferenceAtEveryLength) {
       const uint8_t *in8 = bytes.data() + bytes.size() - 2 * n;
       const uint16_t *in16 = words.as<uint16_t>() + (words.size() / 2 - 2 * n);
       const unsigned shift = unsigned(rng() % 17);
-      const std::string at = std::string(LutIsaName(isa)) + " n=" + std::to_string(n);
+      const std::string at = std::string(KernelIsaName(isa)) + " n=" + std::to_string(n);
       EXPECT_TRUE(
           SameRow<uint8_t>(*k, n, [&](auto &t, uint8_t *o) { t.Reduce(o, in16 + n, n, shift); }))
           << "Reduce " << at;
@@ -344,7 +344,7 @@ TEST(RowKernels, BankedCountsMatchTheReference) {
         }
         k->Count16(got.data(), in16, rows, width, stride, mask);
         kLutRowsReference.Count16(want.data(), in16, rows, width, stride, mask);
-        EXPECT_EQ(got, want) << LutIsaName(isa) << " " << rows << "x" << width << " mask " << mask;
+        EXPECT_EQ(got, want) << KernelIsaName(isa) << " " << rows << "x" << width << " mask " << mask;
       }
     }
   }
@@ -358,9 +358,9 @@ TEST(FlipImage, SwapsRowsAndKeepsAnOddMiddleRow) {
     int w, h;
   } cases[] = {{8, 16, 5}, {8, 16, 4},    {16, 16, 3}, {10, 7, 1},
                {8, 33, 2}, {12, 1000, 9}, {8, 5, 0}};
-  for (LutIsa isa : [] {
+  for (TKernelIsa isa : [] {
          auto v = VectorIsas();
-         v.push_back(LutIsa::Reference);
+         v.push_back(TKernelIsa::Reference);
          return v;
        }()) {
     IsaScope scope(isa);
@@ -373,7 +373,7 @@ TEST(FlipImage, SwapsRowsAndKeepsAnOddMiddleRow) {
       const size_t pitch = w * f.SampleBytes();
       for (int y = 0; y < h; ++y)
         EXPECT_EQ(0, std::memcmp(rows + y * pitch, &f.bytes[(h - 1 - y) * pitch], pitch))
-            << LutIsaName(isa) << " " << bits << "/" << w << "x" << h << " row " << y;
+            << KernelIsaName(isa) << " " << bits << "/" << w << "x" << h << " row " << y;
     }
   }
 }
@@ -466,16 +466,16 @@ TEST(DrawImageRect, VectorReduceMatchesTheReference) {
   for (int x : {0, 5, 13, 200}) {
     std::vector<uint8_t> want(333 * 30, 1);
     {
-      IsaScope scope(LutIsa::Reference);
+      IsaScope scope(TKernelIsa::Reference);
       DrawImageRect(4 | 8, 12, 3, x, 30, 333, want.data(), 37, 781, src.bytes.data());
     }
-    for (LutIsa isa : VectorIsas()) {
+    for (TKernelIsa isa : VectorIsas()) {
       IsaScope scope(isa);
       PageEndBuffer got(want.size());
       got.fill(1);
       DrawImageRect(4 | 8, 12, 3, x, 30, 333, got.data(), 37, 781, src.bytes.data());
       EXPECT_EQ(0, std::memcmp(got.data(), want.data(), want.size()))
-          << LutIsaName(isa) << " x " << x;
+          << KernelIsaName(isa) << " x " << x;
     }
   }
 }
@@ -616,17 +616,17 @@ TEST(CalcHistogram, VectorCountsMatchTheReference) {
     const Frame f = RandomFrame(777, 201, bits, bits);
     std::vector<uint32_t> want(size_t{1} << bits), wantRect = want;
     {
-      IsaScope scope(LutIsa::Reference);
+      IsaScope scope(TKernelIsa::Reference);
       CalcHistogram(want.data(), bits, 201, 777, f.bytes.data());
       CalcHistogramRect(wantRect.data(), 150, 601, 40, 33, bits, 201, 777, f.bytes.data());
     }
-    for (LutIsa isa : VectorIsas()) {
+    for (TKernelIsa isa : VectorIsas()) {
       IsaScope scope(isa);
       std::vector<uint32_t> got(want.size()), gotRect(want.size());
       CalcHistogram(got.data(), bits, 201, 777, f.bytes.data());
       CalcHistogramRect(gotRect.data(), 150, 601, 40, 33, bits, 201, 777, f.bytes.data());
-      EXPECT_EQ(got, want) << LutIsaName(isa) << " " << bits;
-      EXPECT_EQ(gotRect, wantRect) << LutIsaName(isa) << " " << bits;
+      EXPECT_EQ(got, want) << KernelIsaName(isa) << " " << bits;
+      EXPECT_EQ(gotRect, wantRect) << KernelIsaName(isa) << " " << bits;
     }
   }
 }

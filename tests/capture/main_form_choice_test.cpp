@@ -255,4 +255,27 @@ TEST_F(MainChoiceTest, WindowThreeAnswersWhetherADeviceIsOpenAfterwards) {
   EXPECT_EQ(hiddenWindows, std::vector<int32_t>{30});  // the callback was cleared
 }
 
+void VM_CALL HostFrame(void *, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t *) {}
+
+// The chooser run for the host while it captures, picked or cancelled, leaves the user
+// unable to stop or switch the device until the host stops capture.
+TEST_F(MainChoiceTest, WindowThreeKeepsTheHostsCaptureLocked) {
+  WriteIni(kZyDevice);
+  TMain *m = Start();
+  ASSERT_EQ(vmapi::StartCapture(&HostFrame, nullptr), Vidmora_Ok);
+  const auto enabled = [m] {
+    std::vector<bool> e;
+    for (plat::ToolButton *b : {m->ButPlay, m->ButPause, m->ButNext, m->ButSelectDevice}) e.push_back(b->isEnabled());
+    return e;
+  };
+  for (DialogScript run : {DialogScript(ChooseDevice), DialogScript(Cancel)}) {
+    Chooser({run});
+    EXPECT_EQ(vmapi::ShowWindow(VM_WINDOW_DEVICE_DIALOG, 0, nullptr), 1);
+    EXPECT_EQ(m->ViewMode, ViewLive);
+    EXPECT_EQ(enabled(), std::vector<bool>(4, false));
+  }
+  EXPECT_EQ(vmapi::StopCapture(), Vidmora_Ok);
+  EXPECT_EQ(enabled(), std::vector<bool>(4, true));
+}
+
 }  // namespace

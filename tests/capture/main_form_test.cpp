@@ -209,6 +209,8 @@ TEST_F(MainFormTest, EachOpenFailureClosesTheOpenDeviceWithItsMessage) {
     EXPECT_EQ(m->ViewMode, ViewPicture);
     EXPECT_FALSE(m->ButPlay->isEnabled());
     EXPECT_EQ(GetText255(MainConfig.LibraryName), "Zy310vx.so") << "the names of a failed open are not kept";
+    m->DeviceSetup->Execute();
+    EXPECT_FALSE(m->DeviceSetup->isVisible()) << "the settings window let go of the closed device";
   }
   EXPECT_TRUE(m->OpenDevice("fixdev_ok.so", "FIXDEV0", "FIXFIRMWARE"));
   EXPECT_EQ(m->windowTitle(), "Vidmora - FIXDEV0");
@@ -295,6 +297,63 @@ TEST_F(MainFormTest, HiddenWindowsGetFramesButDrawNothing) {
   EXPECT_EQ(m->ViewMode, ViewLive);
   ASSERT_TRUE(WaitFor([&] { return m->FramesDrawn >= 2; }));
   EXPECT_TRUE(m->WinBox->Restored());
+}
+
+// A device that delivers frames in place, in front of the simulated one.
+struct InPlaceDevice {
+  std::vector<uint8_t> buffer;
+  int captures = 0;
+  const void *captureDest = &captures;  // anything but nil until a capture
+  const void *hostData = nullptr;
+} inPlace;
+VmBool VM_CALL InPlaceSequenceMode() { return 1; }
+void *VM_CALL InPlaceBufferPtr() { return inPlace.buffer.data(); }
+VmBool VM_CALL InPlaceCapture(void *dest, VmBool) { return ++inPlace.captures, inPlace.captureDest = dest, 1; }
+void VM_CALL InPlaceHost(void *data, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t *) {
+  inPlace.hostData = data;
+}
+
+TEST_F(MainFormTest, AFrameDeliveredInPlaceIsShownFromTheDevicesBuffer) {
+  WriteIni(kZyDevice);
+  TMain *m = Start();
+  zyproxy::TZy5nnDevice &d = *m->DeviceProxy;
+  inPlace = InPlaceDevice{};
+  inPlace.buffer.assign(size_t(m->DeviceBufferSize), 0);
+  ASSERT_GE(inPlace.buffer.size(), size_t(d.Width()) * size_t(d.Height()));
+  d.DmaSequenceMode = &InPlaceSequenceMode;
+  d.DmaBufferPtr = &InPlaceBufferPtr;
+  d.CaptureFrame = &InPlaceCapture;
+  m->FrameCallback = &InPlaceHost;
+  uint8_t proceed = 0;
+  FrameReady(0, 0, &proceed);
+  EXPECT_EQ(m->FrameBox, m->DmaBox.get());
+  EXPECT_EQ(inPlace.hostData, inPlace.buffer.data()) << "no copy";
+  EXPECT_EQ(inPlace.captures, 1);
+  EXPECT_EQ(inPlace.captureDest, nullptr) << "the capture only updates the statistics";
+  EXPECT_EQ(m->DmaBox->Width(), d.Width());
+  EXPECT_EQ(m->DmaBox->Height(), d.Height());
+  EXPECT_EQ(m->DmaBox->Inverse(), 0);
+
+  // The device's buffer goes with the device: the copy box is the frame again.
+  ASSERT_TRUE(m->OpenDevice("Zy310vx.so", "ZY310VX0", "BASE_FIRMWARE"));
+  EXPECT_EQ(m->FrameBox, m->CopyBox.get());
+}
+
+TEST_F(MainFormTest, TheShownHistogramIsFedWhileTheMainWindowIsHidden) {
+  WriteIni(kZyDevice);
+  TMain *m = Start();
+  m->ButHistClick(m->ButHist);
+  ASSERT_TRUE(m->HistogramShown);
+  m->ButPlayClick();
+  const uint64_t pixels = uint64_t(m->DeviceProxy->Width()) * uint64_t(m->DeviceProxy->Height());
+  const auto counted = [&] {
+    uint64_t sum = 0;
+    for (uint32_t i = 0; i < m->Histogram->BinCount; ++i) sum += m->Histogram->DataBuf[i];
+    return sum;
+  };
+  ASSERT_TRUE(WaitFor([&] { return m->Histogram->BinCount == 256 && counted() == pixels; }));
+  EXPECT_FALSE(m->MainShown);
+  EXPECT_EQ(m->FramesDrawn, 0u) << "nothing is drawn in the hidden main window";
 }
 
 TEST_F(MainFormTest, ShowingRunsLiveAndSingleFramesEndInStill) {

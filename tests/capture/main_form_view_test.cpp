@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QAction>
 #include <optional>
@@ -308,6 +309,11 @@ TEST_F(MainViewTest, At800PercentBothBarsPanInGranulesAndCentre) {
   ASSERT_TRUE(m->ScrollBarX->isVisible() && m->ScrollBarY->isVisible());
   EXPECT_TRUE(m->ButCentre->isVisible());
   EXPECT_EQ(m->ButCentre->pos(), QPoint(m->ScrollBarY->x(), m->ScrollBarX->y()));
+  // The bars are as thick as the style draws them, and the button fills the corner.
+  const int thickness = m->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m->ScrollBarY);
+  EXPECT_EQ(m->ScrollBarY->width(), thickness);
+  EXPECT_EQ(m->ScrollBarX->height(), thickness);
+  EXPECT_EQ(m->ButCentre->size(), QSize(m->ScrollBarY->width(), m->ScrollBarX->height()));
   EXPECT_EQ(m->ScrollBarX->maximum(), 768 * 8 - m->Paint->width());
   EXPECT_EQ(m->DisplayBitmap->Width(), m->Paint->width() / 8);
   for (int pos : {1, 63, 64, 65, 100, 1000, m->ScrollBarX->maximum()}) {

@@ -1,15 +1,19 @@
 // The export bodies in process, where the main window's state can be looked at: the read
-// buffer of recorded frames grows to a frame larger than its first size and never shrinks.
+// buffer of recorded frames grows to a frame larger than its first size and never shrinks,
+// and host capture and recording lock the user's buttons and free them again.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "frame_storage.h"
+#include "main_window_env.h"
 #include "main_form.h"
 #include "recording_dialogs.h"
 #include "test_files.h"
 #include "vidmora_api_impl.h"
 #include "vm_cfg.h"
+#include "vm_controls.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -58,6 +62,57 @@ TEST(VidmoraApiImpl, ReadBufferGrowsForALargerFrameAndNeverShrinks) {
   EXPECT_GE(Main->StoredFrameBuffer.size(), bytes);
   vmapi::CloseDevice();
   EXPECT_EQ(Main, nullptr);
+  SetModulePath("");
+  unsetenv("TMPDIR");
+}
+
+int hostFrames = 0;
+void VM_CALL CountFrame(void *, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t *) { ++hostFrames; }
+std::vector<int32_t> hidden;
+void VM_CALL Hidden(int32_t index, int32_t reserved) { hidden.push_back(index * 10 + reserved); }
+
+// While the host captures, the user can neither stop capture nor switch the device; while
+// it records, the whole tool bar is off. Closing the library reports the shown window.
+TEST(VidmoraApiImpl, HostCaptureAndRecordingLockTheUserControls) {
+  TempDir dir;
+  setenv("TMPDIR", dir.path().c_str(), 1);
+  FreshMainWindowSettings(dir);
+  WriteFileBytes(dir.file("Vidmora.ini"),
+                 "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n");
+  RecordingDialogs dialogs;
+  ASSERT_EQ(vmapi::OpenDevice(0), Vidmora_Ok);
+  TMain &m = *Main;
+  const auto locked = [&m] {
+    std::vector<bool> enabled;
+    for (plat::ToolButton *b : {m.ButPlay, m.ButPause, m.ButNext, m.ButSelectDevice, m.ButSetup, m.ButHist})
+      enabled.push_back(b->isEnabled());
+    return enabled;
+  };
+  const std::vector<bool> free = locked();
+  EXPECT_EQ(free, std::vector<bool>(6, true));
+
+  hostFrames = 0;
+  ASSERT_EQ(vmapi::StartCapture(&CountFrame, nullptr), Vidmora_Ok);
+  EXPECT_EQ(m.ViewMode, ViewLive);
+  EXPECT_EQ(locked(), (std::vector<bool>{false, false, false, false, true, true}));
+  ASSERT_TRUE(WaitFor([] { return hostFrames >= 2; }));
+
+  ASSERT_EQ(vmapi::StartRec(), Vidmora_Ok);
+  EXPECT_FALSE(m.ToolBar->isEnabled());
+  EXPECT_EQ(m.FrameStatuses.size(), size_t(m.FrameStorage->F.Capacity));
+  ASSERT_TRUE(WaitFor([] { return vmapi::GetCountFrames() >= 1; }));
+  EXPECT_EQ(vmapi::StopRec(), Vidmora_Ok);
+  EXPECT_TRUE(m.ToolBar->isEnabled());
+
+  EXPECT_EQ(vmapi::StopCapture(), Vidmora_Ok);
+  EXPECT_EQ(m.FrameCallback, nullptr);
+  EXPECT_EQ(locked(), free);
+
+  hidden.clear();
+  ASSERT_EQ(vmapi::ShowWindow(VM_WINDOW_MAIN, 0, &Hidden), Vidmora_Ok);
+  vmapi::CloseDevice();
+  EXPECT_EQ(Main, nullptr);
+  EXPECT_EQ(hidden, std::vector<int32_t>{0});
   SetModulePath("");
   unsetenv("TMPDIR");
 }

@@ -20,14 +20,18 @@ TEST(AccumCodes, FramesFromMode) {
   EXPECT_EQ(AccumFramesFromMode(9), 512);
 }
 
+// 2^ADCMax entries: one for a device that has not filled its description yet (ADCMax 0).
 TEST(BaseDevice, LutIsTheIdentityOverTheConverterLevels) {
-  TZy5nnDevice d;
-  d.F.DeviceInfo.ADCMax = 8;
-  std::vector<uint16_t> lut(257, 0xBEEF);
-  d.GetLUT(lut.data());
-  for (int i = 0; i < 256; ++i) EXPECT_EQ(lut[i], i);
-  EXPECT_EQ(lut[256], 0xBEEF);
-  d.GetLUT(nullptr);
+  for (int32_t bits : {8, 1, 0}) {
+    TZy5nnDevice d;
+    d.F.DeviceInfo.ADCMax = bits;
+    const int32_t levels = 1 << bits;
+    std::vector<uint16_t> lut(levels + 1, 0xBEEF);
+    d.GetLUT(lut.data());
+    for (int i = 0; i < levels; ++i) EXPECT_EQ(lut[i], i) << bits << " bits";
+    EXPECT_EQ(lut[levels], 0xBEEF) << bits << " bits";
+    d.GetLUT(nullptr);
+  }
 }
 
 class Areas : public ::testing::Test {

@@ -119,6 +119,10 @@ TEST_F(DeviceLib, DestroyTwiceAndCallsWithoutADeviceAreHarmless) {
   api.Device_OutVar(0, 1);
   api.Device_Close();
   EXPECT_NE(api.Device_CurrentCpuCount(), 0);  // needs no device
+  // Opening nothing is not a success.
+  EXPECT_EQ(api.Device_Open("ZY310VX0", "BASE_FIRMWARE"), OpenDriverError);
+  ASSERT_TRUE(lowByte(api.Device_SelectDevice(5)));  // an empty slot
+  EXPECT_EQ(api.Device_Open("ZY310VX0", "BASE_FIRMWARE"), OpenDriverError);
 }
 
 TEST_F(DeviceLib, DeviceInfoIsZeroBeforeOpen) {

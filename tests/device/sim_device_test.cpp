@@ -80,6 +80,21 @@ TEST_F(SimSettings, SignalsAreFixed) {
   EXPECT_EQ(api.Device_FreqFrameOut(), 0.0f);
 }
 
+// On the interlaced signal the serial field mode is kept, and both serial-order getters read
+// the one flag it sets; a byte other than 1 selects whole frames.
+TEST_F(SimSettings, SerialOrderGettersShareTheFieldModeFlag) {
+  ASSERT_TRUE(low(api.Device_SetFieldsShowMode(3)));
+  EXPECT_EQ(api.Device_FieldsShowMode(), 3);
+  EXPECT_TRUE(low(api.Device_SerialOrderFields()));
+  EXPECT_TRUE(low(api.Device_SerialOrderFrames()));
+  ASSERT_TRUE(low(api.Device_SetSerialOrderFields(2)));
+  EXPECT_EQ(api.Device_FieldsShowMode(), 0);
+  EXPECT_FALSE(low(api.Device_SerialOrderFields()));
+  ASSERT_TRUE(low(api.Device_SetSerialOrderFrames(1)));
+  EXPECT_EQ(api.Device_FieldsShowMode(), 3);
+  EXPECT_TRUE(low(api.Device_SerialOrderFields()));
+}
+
 TEST_F(SimSettings, BrightnessAndContrastClampToAByte) {
   struct {
     PZyxxxDevice_SetBrightness set;

@@ -1,7 +1,6 @@
 // The sample host end to end: in-process capture and recording with the real capture
 // library and the simulated device, and the VidmoraTest program itself, each in a folder of
-// its own with copies of the libraries and settings that name the simulated device. The
-// tests with the real capture library are skipped until it exports its whole interface.
+// its own with copies of the libraries and settings that name the simulated device.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -70,7 +69,7 @@ bool LinesBlack(const QImage &canvas, int lines, int width) {
 class HostEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!CaptureLibraryComplete()) GTEST_SKIP() << "Vidmora.so does not export its whole interface yet";
+    ASSERT_TRUE(CaptureLibraryComplete()) << "Vidmora.so does not export its whole interface";
   }
 
   TempDir dir;
