@@ -42,7 +42,7 @@ const GroupSpec kGroups[] = {
     {&TDeviceSetup::BoxFrameOut, "BoxFrameOut", " Параметры сигнала  ", {268, 0, 239, 260}, false, false},
     {&TDeviceSetup::BoxWinOut, "BoxWinOut", " Окно вывода ", {268, 264, 239, 170}, false, false},
     {&TDeviceSetup::BoxBitsOut, "BoxBitsOut", " Глубина оцифровки, бит/пиксел  ", {268, 438, 239, 64}, false, false},
-    {&TDeviceSetup::BoxImagePos, "BoxImagePos", " Положение изображения ", {512, 0, 239, 140}, false, false},
+    {&TDeviceSetup::BoxImagePos, "BoxImagePos", " Положение изображения ", {268, 506, 239, 140}, false, false},
 };
 
 constexpr int kClientWidth = 255, kClientHeight = 574;

@@ -15,8 +15,6 @@
 
 namespace {
 
-const char kZyDevice[] = "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n";
-
 class SetupInMainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -140,7 +140,7 @@ TEST_F(DeviceSetupTest, WindowHasItsPagesAndHiddenGroups) {
   for (const char *name : {"BoxFrameOut", "BoxWinOut", "BoxBitsOut", "BoxImagePos"}) {
     QGroupBox *box = Find<QGroupBox>(name);
     EXPECT_EQ(box->parentWidget(), w_) << name;
-    EXPECT_GE(box->x(), 268) << name;
+    EXPECT_EQ(box->x(), 268) << name;
     EXPECT_TRUE(box->isHidden()) << name;
   }
   EXPECT_TRUE(Find<QGroupBox>("BoxWinStb")->isHidden());

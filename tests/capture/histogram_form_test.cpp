@@ -418,7 +418,7 @@ class HistogramFeedTest : public ::testing::Test {
   void SetUp() override {
     FreshMainWindowSettings(dir_);
     WriteFileBytes(dir_.file("Vidmora.ini"),
-                   "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n");
+                   kZyDevice);
   }
   void TearDown() override { FreeMainWindow(); }
 

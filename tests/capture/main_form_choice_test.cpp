@@ -27,8 +27,6 @@
 
 namespace {
 
-const char kZyDevice[] = "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n";
-
 std::vector<int32_t> hiddenWindows;
 void VM_CALL WindowHidden(int32_t index, int32_t reserved) { hiddenWindows.push_back(index * 10 + reserved); }
 

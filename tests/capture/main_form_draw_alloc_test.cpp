@@ -22,7 +22,7 @@ TEST(DrawFrame, AShownFrameAllocatesNothingOnceWarmedUp) {
   RecordingDialogs dialogs;
   FreshMainWindowSettings(dir);
   WriteFileBytes(dir.file("Vidmora.ini"),
-                 "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n");
+                 kZyDevice);
   TMain *m = plat::CreateForm<TMain>(0);
   ASSERT_NE(m->DeviceProxy, nullptr);
   m->resize(1000, 800);

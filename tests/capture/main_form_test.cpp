@@ -20,6 +20,7 @@
 #include "histogram_form.h"
 #include "image_box.h"
 #include "main_form.h"
+#include "main_window_env.h"
 #include "recording_dialogs.h"
 #include "wait_for.h"
 #include "storage_dialog_form.h"
@@ -31,8 +32,6 @@
 #include "zy_proxy.h"
 
 namespace {
-
-const char kZyDevice[] = "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n";
 
 // What the host's frame callback saw; the callback has no user data, so this is global.
 struct HostFrames {

@@ -16,6 +16,7 @@
 #include "histogram_form.h"
 #include "image_box.h"
 #include "main_form.h"
+#include "main_window_env.h"
 #include "main_view.h"
 #include "main_view_status.h"
 #include "recording_dialogs.h"
@@ -194,27 +195,18 @@ class HidingColorDialog : public RecordingDialogs {
   std::vector<plat::Form *> hide;
 };
 
-const char kZyDevice[] = "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n";
-
 // The main window started with the simulated device, settings in a temporary folder.
 class MainViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetModulePath(dir_.file("Vidmora.so"));
-    MainConfig = TMainConfig{};
-    CfgStore() = TCfgStore();
+    FreshMainWindowSettings(dir_);
     WriteFileBytes(dir_.file("Vidmora.ini"), kZyDevice);
     m = plat::CreateForm<TMain>(0);
     ASSERT_NE(m->DeviceProxy, nullptr);
   }
   void TearDown() override {
     if (saved_) *m->DeviceProxy = *saved_;  // the real entries again before closing
-    if (Main) {
-      Main->CloseMode = 2;
-      Main->Close();
-      plat::FreeForm(Main);
-    }
-    SetModulePath("");
+    FreeMainWindow();
   }
   // Shows the window at `w` x `h` and waits for `frames` more drawn frames.
   void ShowAt(int w, int h) {

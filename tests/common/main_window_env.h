@@ -7,6 +7,10 @@
 #include "test_files.h"
 #include "vm_cfg.h"
 
+// Settings that name the simulated device.
+inline constexpr char kZyDevice[] =
+    "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n";
+
 // The settings files go to `dir`; the settings record and store start empty.
 inline void FreshMainWindowSettings(const TempDir &dir) {
   SetModulePath(dir.file("Vidmora.so"));
