@@ -3,6 +3,7 @@
 // range on the ADC range bar.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLabel>
 
 #include "device_setup_form.h"
@@ -36,6 +37,12 @@ TEST_F(SetupInMainWindowTest, SettingsButtonOpensTheFilledWindow) {
   m->ButSetup->click();
   EXPECT_TRUE(m->DeviceSetup->isVisible());
   EXPECT_EQ(m->DeviceSetup->EditBright->text(), "111");
+  // The standards table came in with the settings (the built-ins, with no settings file),
+  // and the input combo names the device's 625-line signal.
+  QComboBox *standards = m->DeviceSetup->SignalIn.BoxStandarts;
+  ASSERT_GE(standards->count(), 7);
+  EXPECT_EQ(standards->itemText(0), "CCIR");
+  EXPECT_EQ(standards->currentText(), "CCIR");
 }
 
 TEST_F(SetupInMainWindowTest, EachLiveFrameShowsItsRangeEvenWithTheWindowHidden) {

@@ -5,17 +5,20 @@
 
 #include "main_form.h"
 #include "test_files.h"
+#include "tv_standards.h"
 #include "vm_cfg.h"
 
 // Settings that name the simulated device.
 inline constexpr char kZyDevice[] =
     "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n";
 
-// The settings files go to `dir`; the settings record and store start empty.
+// The settings files go to `dir`; the settings record and store start empty, with the
+// handlers a loaded library has registered.
 inline void FreshMainWindowSettings(const TempDir &dir) {
   SetModulePath(dir.file("Vidmora.so"));
   MainConfig = TMainConfig{};
   CfgStore() = TCfgStore();
+  RegisterCfgBlock(kTvSignalsBlockName, LoadStandards, SaveStandards);
 }
 
 // Closing is allowed, then the window is freed (shutdown); the module path is the library's again.
