@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QFont>
 #include <QTabWidget>
 #include <algorithm>
 
@@ -75,6 +76,11 @@ TDeviceSetup::TDeviceSetup(QWidget *owner) : Form(owner), PageControlIn(new QTab
   setObjectName("DeviceSetup");
   setWindowTitle("Настройка видеопроцессора");
   setFixedSize(kClientWidth, kClientHeight);
+  // The controls are placed for an 11-pixel dialog font; the platform's larger default
+  // would cut the labels of the narrow pages.
+  QFont dialogFont = font();
+  dialogFont.setPixelSize(11);
+  setFont(dialogFont);
   CreateInputSelector();
   PageControlIn->setObjectName("PageControlIn");
   PageControlIn->setGeometry(0, 48, kClientWidth, kClientHeight - 48);

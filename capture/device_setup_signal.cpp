@@ -54,7 +54,7 @@ void TDeviceSetup::CreateSignalRows(QGroupBox *box, TSignalControls &c, const ch
   for (size_t i = 0; i < std::size(kSignalRows); ++i) {
     const SignalRow &row = kSignalRows[i];
     setupctl::NewLabel(QString("Lb") + row.name + sfx, QString::fromUtf8(row.caption), box, {8, row.y, 150, 13});
-    *values[i] = setupctl::NewLabel(row.name + sfx, QString(), box, {160, row.y, 72, 13});
+    *values[i] = setupctl::NewLabel(row.name + sfx, QString(), box, {158, row.y, 80, 13});
   }
 }
 
