@@ -417,8 +417,7 @@ class HistogramFeedTest : public ::testing::Test {
  protected:
   void SetUp() override {
     FreshMainWindowSettings(dir_);
-    WriteFileBytes(dir_.file("Vidmora.ini"),
-                   kZyDevice);
+    WriteFileBytes(dir_.file("Vidmora.ini"), kZyDevice);
   }
   void TearDown() override { FreeMainWindow(); }
 

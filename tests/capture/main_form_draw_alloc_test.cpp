@@ -20,10 +20,7 @@ namespace {
 TEST(DrawFrame, AShownFrameAllocatesNothingOnceWarmedUp) {
   TempDir dir;
   RecordingDialogs dialogs;
-  FreshMainWindowSettings(dir);
-  WriteFileBytes(dir.file("Vidmora.ini"),
-                 kZyDevice);
-  TMain *m = plat::CreateForm<TMain>(0);
+  TMain *m = StartWithSimulatedDevice(dir);
   ASSERT_NE(m->DeviceProxy, nullptr);
   m->resize(1000, 800);
   m->show();

@@ -199,9 +199,7 @@ class HidingColorDialog : public RecordingDialogs {
 class MainViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FreshMainWindowSettings(dir_);
-    WriteFileBytes(dir_.file("Vidmora.ini"), kZyDevice);
-    m = plat::CreateForm<TMain>(0);
+    m = StartWithSimulatedDevice(dir_);
     ASSERT_NE(m->DeviceProxy, nullptr);
   }
   void TearDown() override {

@@ -21,6 +21,14 @@ inline void FreshMainWindowSettings(const TempDir &dir) {
   RegisterCfgBlock(kTvSignalsBlockName, LoadStandards, SaveStandards);
 }
 
+// A main window created as in a fresh process whose settings name the simulated device;
+// the caller checks that the device opened.
+inline TMain *StartWithSimulatedDevice(const TempDir &dir) {
+  FreshMainWindowSettings(dir);
+  WriteFileBytes(dir.file("Vidmora.ini"), kZyDevice);
+  return plat::CreateForm<TMain>(0);
+}
+
 // Closing is allowed, then the window is freed (shutdown); the module path is the library's again.
 inline void FreeMainWindow() {
   if (Main) {
