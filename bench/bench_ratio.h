@@ -5,7 +5,7 @@
 // A ratio is peer time / our time: above 1 ours is faster. Two ways to get one:
 // - RegisterInTurn: one benchmark runs ours and its peers in turn, iteration by iteration, the
 //   order turning each iteration, so that load from other processes hits them alike; each
-//   repetition gives best peer time / best own time.
+//   repetition gives best peer time / best own time (or the means, for changing work).
 // - CompareRuns: two benchmarks measured apart, compared by a rate counter of the same
 //   repetition (for work that cannot run in small turns).
 // With --benchmark_repetitions the table gives the median over the repetitions and their range;
@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vmbench {
@@ -29,9 +30,11 @@ namespace vmbench {
 using TRun = std::function<void()>;
 
 struct TPeer {
+  TPeer(std::string name, TRun run, double goal = 0, std::string note = "")
+      : Name(std::move(name)), Run(std::move(run)), Goal(goal), Note(std::move(note)) {}
   std::string Name;
   TRun Run;
-  double Goal = 0;   // the least ratio aimed at; 0: none
+  double Goal;       // the least ratio aimed at; 0: none
   std::string Note;  // shown beside the ratio, e.g. that the peer runs scalar code only
 };
 
@@ -43,7 +46,7 @@ inline double SecondsOf(const TRun &Run) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Best times of one run of RunInTurn, in seconds.
+// The times of one run of RunInTurn that its ratios compare, in seconds.
 struct TBestTimes {
   double Ours = 0;
   std::vector<double> Peers;
@@ -52,32 +55,39 @@ struct TBestTimes {
 // The counter that holds the ratio to peer i.
 inline std::string RatioCounter(size_t Peer) { return "ratio" + std::to_string(Peer + 1); }
 
+// What RunInTurn compares: the best time of each (the same work every iteration), or the
+// mean (work that changes from one iteration to the next, such as a moving picture).
+enum class TCompare { Best, Mean };
+
 // Runs Ours and every peer once an iteration, starting with a different one each iteration;
-// our time is the iteration time (register with UseManualTime). Counters: "us", our best
-// time, and RatioCounter(i), best time of peer i / our best time.
+// our time is the iteration time (register with UseManualTime). Counters: "us", our time,
+// and RatioCounter(i), the time of peer i / our time.
 inline TBestTimes RunInTurn(benchmark::State &State, const TRun &Ours,
-                            const std::vector<TPeer> &Peers) {
-  TBestTimes best{1e9, std::vector<double>(Peers.size(), 1e9)};
+                            const std::vector<TPeer> &Peers, TCompare By = TCompare::Best) {
+  const size_t n = Peers.size() + 1;  // ours is 0
+  std::vector<double> best(n, 1e9), total(n, 0);
   size_t first = 0;
   for (auto _ : State) {
     double ours = 0;
-    for (size_t k = 0; k <= Peers.size(); ++k) {
-      const size_t who = (first + k) % (Peers.size() + 1);
-      if (who == 0) {
-        ours = SecondsOf(Ours);
-      } else {
-        const double s = SecondsOf(Peers[who - 1].Run);
-        best.Peers[who - 1] = std::min(best.Peers[who - 1], s);
-      }
+    for (size_t k = 0; k < n; ++k) {
+      const size_t who = (first + k) % n;
+      const double s = SecondsOf(who == 0 ? Ours : Peers[who - 1].Run);
+      best[who] = std::min(best[who], s);
+      total[who] += s;
+      if (who == 0) ours = s;
     }
-    first = (first + 1) % (Peers.size() + 1);
-    best.Ours = std::min(best.Ours, ours);
+    first = (first + 1) % n;
     State.SetIterationTime(ours);
   }
-  State.counters["us"] = best.Ours * 1e6;
-  for (size_t i = 0; i < Peers.size(); ++i)
-    State.counters[RatioCounter(i)] = best.Peers[i] / best.Ours;
-  return best;
+  const double iterations = double(std::max<int64_t>(State.iterations(), 1));
+  const auto time = [&](size_t who) {
+    return By == TCompare::Best ? best[who] : total[who] / iterations;
+  };
+  TBestTimes t{time(0), {}};
+  for (size_t i = 1; i < n; ++i) t.Peers.push_back(time(i));
+  State.counters["us"] = t.Ours * 1e6;
+  for (size_t i = 0; i < Peers.size(); ++i) State.counters[RatioCounter(i)] = t.Peers[i] / t.Ours;
+  return t;
 }
 
 // One row of the table: a paired benchmark's ratio to one peer, or two runs compared.

@@ -1,9 +1,11 @@
-// Look-up tables and the window copy of the simulated device (a plain byte loop: it runs on
-// every tick and stays well inside the tick budget, see bench/bench_device_tick.cpp).
+// Look-up tables and the window copy of the simulated device: the window walk, the scalar
+// row and the choice of the row kernel, which follows the device's kernel path.
 #include "zy310_lut.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "zy_copy_kernels_impl.h"
 
 void BuildLuts(int32_t Brightness, int32_t Contrast, uint8_t *CaptureLut, uint8_t *StrobeLut) {
   // Contrast / 64 is a dyadic fraction, so the double result is exact and lrint (round to
@@ -22,11 +24,19 @@ bool CopyWindowThroughLut(const uint8_t *Picture, int32_t Pitch, int32_t Rows, T
   const bool inside = Win.Left >= 0 && Win.Top >= 0 && Win.Width >= 0 && Win.Height >= 0 &&
                       int64_t{Win.Left} + Win.Width <= Pitch && int64_t{Win.Top} + Win.Height <= Rows;
   if (!inside || int64_t{Win.Width} * Win.Height > DestSize) return false;
+  const TLutRow lutRow = CurrentLutRow();
   for (int32_t j = 0; j < Win.Height; ++j) {
     const int32_t row = BottomUp ? Win.Top + Win.Height - 1 - j : Win.Top + j;
-    const uint8_t *src = Picture + int64_t{row} * Pitch + Win.Left;
-    uint8_t *dst = Dest + int64_t{j} * Win.Width;
-    for (int32_t x = 0; x < Win.Width; ++x) dst[x] = Lut[src[x]];
+    lutRow(Picture + int64_t{row} * Pitch + Win.Left, Dest + int64_t{j} * Win.Width,
+           static_cast<size_t>(Win.Width), Lut);
   }
   return true;
+}
+
+void LutRowReference(const uint8_t *Src, uint8_t *Dest, size_t Bytes, const uint8_t *Lut) {
+  for (size_t x = 0; x < Bytes; ++x) Dest[x] = Lut[Src[x]];
+}
+
+TLutRow CurrentLutRow() {
+  return CopyKernelPath() == TCopyKernelPath::Avx2 ? LutRowAvx2 : LutRowReference;
 }

@@ -1,6 +1,6 @@
 // Frame copy kernels: kernel choice, the cases of each kernel family on every path, one-field
 // duplication, and the vector paths against the scalar reference on random frames placed at
-// the end of a page.
+// the end of a page; the same for the table copy of the simulated device.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "zy310_lut.h"
 #include "zy_copy_kernels.h"
 #include "zy_copy_kernels_impl.h"
 
@@ -327,6 +328,72 @@ TEST_P(VectorKernels, MatchTheReferenceOnRandomFrames) {
               << where;
         }
       }
+    }
+  }
+}
+
+// ---- The table copy ----
+
+TEST(LutRowPath, FollowsTheKernelPath) {
+  ASSERT_TRUE(SetCopyKernelPath(TCopyKernelPath::Reference));
+  EXPECT_EQ(CurrentLutRow(), &LutRowReference);
+  ASSERT_TRUE(SetCopyKernelPath(TCopyKernelPath::Sse2));
+  EXPECT_EQ(CurrentLutRow(), &LutRowReference);
+  if (SetCopyKernelPath(TCopyKernelPath::Avx2)) {
+    EXPECT_EQ(CurrentLutRow(), &LutRowAvx2);
+  }
+  SetCopyKernelPath(TCopyKernelPath::Auto);
+}
+
+std::vector<uint8_t> RandomBytes(size_t Count, std::mt19937 &rng) {
+  std::vector<uint8_t> bytes(Count);
+  for (uint8_t &b : bytes) b = static_cast<uint8_t>(rng());
+  return bytes;
+}
+
+// Rows of every length around the 32-byte steps, source and destination ending at a page;
+// the first row holds every byte value, so every entry of the table is looked up.
+TEST_P(VectorKernels, TableRowsMatchTheReference) {
+  std::mt19937 rng(99);
+  const std::vector<uint8_t> lut = RandomBytes(LutSize, rng);
+  const TLutRow row = CurrentLutRow();
+  for (size_t n : {256, 0, 1, 15, 16, 31, 32, 33, 63, 64, 65, 100, 767, 768, 1000}) {
+    std::vector<uint8_t> bytes = RandomBytes(n, rng);
+    if (n == 256) std::iota(bytes.begin(), bytes.end(), 0);
+    std::vector<uint8_t> want(n);
+    LutRowReference(bytes.data(), want.data(), n, lut.data());
+    TGuardedBuffer src(n), dest(n);
+    src.Fill(bytes.data());
+    row(src.data(), dest.data(), n, lut.data());
+    EXPECT_EQ(dest.Bytes(), want) << n << " bytes";
+    EXPECT_TRUE(dest.FrontIntact()) << n << " bytes";
+  }
+}
+
+// Windows of the simulated picture's size down to a few awkward ones, at its far edges, in
+// both row orders; the picture and the frame end at a page.
+TEST_P(VectorKernels, WindowCopiesMatchTheReference) {
+  constexpr int32_t Pitch = 944, Rows = 625;
+  std::mt19937 rng(5);
+  const std::vector<uint8_t> lut = RandomBytes(LutSize, rng);
+  TGuardedBuffer picture(size_t{Pitch} * Rows);
+  picture.Fill(RandomBytes(size_t{Pitch} * Rows, rng).data());
+  const TPictureWindow windows[] = {{158, 44, 768, 576}, {0, 0, Pitch, Rows}, {4, 2, 64, 2},
+                                    {5, 3, 17, 9},       {927, 600, 17, 25}, {900, 624, 44, 1}};
+  for (const TPictureWindow &w : windows) {
+    for (bool bottomUp : {false, true}) {
+      const size_t bytes = size_t(w.Width) * size_t(w.Height);
+      std::vector<uint8_t> want(bytes);
+      SetCopyKernelPath(TCopyKernelPath::Reference);
+      ASSERT_TRUE(CopyWindowThroughLut(picture.data(), Pitch, Rows, w, lut.data(), bottomUp,
+                                       want.data(), int64_t(bytes)));
+      SetCopyKernelPath(GetParam());
+      TGuardedBuffer dest(bytes);
+      ASSERT_TRUE(CopyWindowThroughLut(picture.data(), Pitch, Rows, w, lut.data(), bottomUp,
+                                       dest.data(), int64_t(bytes)));
+      EXPECT_EQ(dest.Bytes(), want) << w.Left << "," << w.Top << " " << w.Width << " x "
+                                    << w.Height << (bottomUp ? " bottom up" : "");
+      EXPECT_TRUE(dest.FrontIntact());
     }
   }
 }

@@ -1,0 +1,39 @@
+// AVX2 row of the table copy: a 256-entry byte table as 16 registers of 16 entries each. A
+// byte shuffle looks up the low four bits of every sample in all 16 at once; four rounds of
+// byte blends then keep, by bits 4, 5, 6 and 7 of the sample, the one of its high four bits.
+#include <immintrin.h>
+
+#include "zy310_lut.h"
+
+namespace {
+
+constexpr size_t StepBytes = 32;
+constexpr int Parts = 16;
+
+__m256i LookUp(__m256i v, const __m256i (&Table)[Parts]) {
+  const __m256i low = _mm256_and_si256(v, _mm256_set1_epi8(0x0F));
+  __m256i r[Parts];
+  for (int k = 0; k < Parts; ++k) r[k] = _mm256_shuffle_epi8(Table[k], low);
+  // A blend takes the second value where bit 7 of the mask byte is set: bit b of each byte,
+  // shifted left by 7 - b within 16-bit lanes, lands on bit 7 of the same byte.
+  const __m256i bit[4] = {_mm256_slli_epi16(v, 3), _mm256_slli_epi16(v, 2),
+                          _mm256_slli_epi16(v, 1), v};
+  for (int round = 0, n = Parts; round < 4; ++round, n /= 2)
+    for (int k = 0; k < n / 2; ++k) r[k] = _mm256_blendv_epi8(r[2 * k], r[2 * k + 1], bit[round]);
+  return r[0];
+}
+
+}  // namespace
+
+void LutRowAvx2(const uint8_t *Src, uint8_t *Dest, size_t Bytes, const uint8_t *Lut) {
+  __m256i table[Parts];
+  for (int k = 0; k < Parts; ++k)
+    table[k] = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(Lut + 16 * k)));
+  size_t x = 0;
+  for (; x + StepBytes <= Bytes; x += StepBytes) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(Src + x));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(Dest + x), LookUp(v, table));
+  }
+  LutRowReference(Src + x, Dest + x, Bytes - x, Lut);
+}
