@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "vm_histogram.h"
+
 namespace {
 
 constexpr uint32_t kByteMax = 255;
@@ -20,39 +22,15 @@ void RefCount(uint32_t *hist, const T *src, size_t rows, size_t width, size_t st
     for (size_t i = 0; i < width; ++i) hist[src[i] & mask] += 1;
 }
 
-// Largest histogram that gets banks on the stack (3 x 16 KiB); larger ones count directly.
-constexpr size_t kMaxBankedBins = 4096;
-
-// Counts into hist and three banks on the stack. Full-range bytes skip the mask: the
-// plain byte index is what keeps the loop at one increment per cycle.
-template <bool Masked, typename T>
-void BankedRows(uint32_t *hist, const T *src, size_t rows, size_t width, size_t stride,
-                uint32_t mask, size_t bins) {
-  const auto bin = [mask](T v) { return Masked ? v & mask : v; };
-  uint32_t banks[3][kMaxBankedBins];
-  for (auto &bank : banks) std::memset(bank, 0, bins * sizeof(uint32_t));
-  for (size_t r = 0; r < rows; ++r, src += stride) {
-    size_t i = 0;
-    for (; i + 4 <= width; i += 4) {
-      hist[bin(src[i])] += 1;
-      banks[0][bin(src[i + 1])] += 1;
-      banks[1][bin(src[i + 2])] += 1;
-      banks[2][bin(src[i + 3])] += 1;
-    }
-    for (; i < width; ++i) hist[bin(src[i])] += 1;
-  }
-  for (size_t v = 0; v < bins; ++v) hist[v] += banks[0][v] + banks[1][v] + banks[2][v];
-}
-
+// Counts rows with sub-histograms (vm_histogram.h) where there are enough samples for them
+// to pay, and straight into the bins otherwise.
 template <typename T>
 void Banked(uint32_t *hist, const T *src, size_t rows, size_t width, size_t stride, uint32_t mask) {
-  const size_t bins = size_t{mask} + 1;
-  if (bins > kMaxBankedBins || rows * width < 8 * bins)
-    RefCount(hist, src, rows, width, stride, mask);
-  else if (sizeof(T) == 1 && mask == 0xFF)
-    BankedRows<false>(hist, src, rows, width, stride, mask, bins);
-  else
-    BankedRows<true>(hist, src, rows, width, stride, mask, bins);
+  using TSub = vmhist::TSubHistograms<T>;
+  if (!TSub::PaysOff(rows * width, mask)) return RefCount(hist, src, rows, width, stride, mask);
+  TSub counter(hist, mask);
+  for (size_t r = 0; r < rows; ++r, src += stride) counter.Count(src, width);
+  counter.Finish();
 }
 
 }  // namespace

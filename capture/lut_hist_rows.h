@@ -39,9 +39,9 @@ void RefHalf16(uint16_t *dst, const uint16_t *src, size_t n);
 void RefHalfReduce(uint8_t *dst, const uint16_t *src, size_t n, unsigned shift);
 void RefSwap(uint8_t *a, uint8_t *b, size_t n);
 
-// Counting with several banks of counters, so that runs of one value do not wait on their
-// own increments; the same result as the reference. Shared by the vector tables: a count
-// has nothing to gain from packed instructions.
+// Counting with banks of counters (the sub-histograms of vm_histogram.h), so that runs of one
+// value do not wait on their own increments; the same result as the reference. Shared by the
+// vector tables: a count has nothing to gain from packed instructions.
 void BankedCount8(uint32_t *hist, const uint8_t *src, size_t rows, size_t width, size_t stride,
                   uint32_t mask);
 void BankedCount16(uint32_t *hist, const uint16_t *src, size_t rows, size_t width, size_t stride,

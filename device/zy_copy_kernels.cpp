@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "vm_histogram.h"
 #include "zy_copy_kernels_impl.h"
 
 namespace {
@@ -35,14 +36,15 @@ struct TFrame {
   uint32_t Shift;
 };
 
-template <class S>
-void WalkFrame(TCopyRow Row, const TCopyRowShape &Shape, const TFrame &f,
-               THistogramCounter<S> *Counter) {
-  auto count = [Counter](const uint8_t *s, size_t n) {
-    if (Counter) Counter->Count(reinterpret_cast<const S *>(s), n);
+// Copies the frame row by row; with Counting, Count(samples, n) sees every source sample once.
+template <class S, class CountFn>
+void WalkFrame(TCopyRow Row, const TCopyRowShape &Shape, const TFrame &f, bool Counting,
+               CountFn &&Count) {
+  const auto count = [&](const uint8_t *s, size_t n) {
+    if (Counting) Count(reinterpret_cast<const S *>(s), n);
   };
   if (!Shape.Decimates) {  // one run of Width x Height samples
-    const size_t n = f.Width * f.Height, piece = Counter ? CountPieceSamples : n;
+    const size_t n = f.Width * f.Height, piece = Counting ? CountPieceSamples : n;
     for (size_t i = 0; i < n; i += piece) {
       const size_t m = std::min(piece, n - i);
       Row(f.Src + i * sizeof(S), 0, f.Dest + i * Shape.DestBytes, m, 1, f.Shift);
@@ -52,7 +54,7 @@ void WalkFrame(TCopyRow Row, const TCopyRowShape &Shape, const TFrame &f,
   }
   // Pairs of lines: the first line of each gives the samples, both are counted.
   const size_t lineBytes = f.Width * sizeof(S), destLineBytes = f.Width / 2 * Shape.DestBytes;
-  if (!Counter) return Row(f.Src, 2 * lineBytes, f.Dest, f.Width / 2, f.Height / 2, f.Shift);
+  if (!Counting) return Row(f.Src, 2 * lineBytes, f.Dest, f.Width / 2, f.Height / 2, f.Shift);
   for (size_t y = 0; y < f.Height / 2; ++y) {
     const uint8_t *pair = f.Src + 2 * y * lineBytes;
     Row(pair, 0, f.Dest + y * destLineBytes, f.Width / 2, 1, f.Shift);
@@ -62,16 +64,23 @@ void WalkFrame(TCopyRow Row, const TCopyRowShape &Shape, const TFrame &f,
 }
 
 // Zeroes all 2^AdcBits bins; counts into the low 12 bits of a 16-bit sample, and never past
-// the 2^AdcBits bins the caller holds.
+// the 2^AdcBits bins the caller holds. The vector paths count with sub-histograms where the
+// frame is large enough for them to pay.
 template <class S>
 void CountedCopy(uint32_t *Histogram, uint32_t AdcBits, TCopyRow Row, const TCopyRowShape &Shape,
                  const TFrame &f, bool SubHistograms) {
+  using TSub = vmhist::TSubHistograms<S>;
   std::memset(Histogram, 0, sizeof(uint32_t) << AdcBits);
-  const uint64_t bins =
-      std::min(uint64_t{1} << AdcBits, uint64_t{THistogramCounter<S>::SampleBins});
-  THistogramCounter<S> counter(Histogram, static_cast<uint32_t>(bins - 1), SubHistograms);
-  WalkFrame<S>(Row, Shape, f, &counter);
-  counter.Finish();
+  const uint32_t mask =
+      static_cast<uint32_t>(std::min(uint64_t{1} << AdcBits, uint64_t{TSub::MaxBins}) - 1);
+  if (SubHistograms && TSub::PaysOff(f.Width * f.Height, mask)) {
+    TSub counter(Histogram, mask);
+    WalkFrame<S>(Row, Shape, f, true, [&](const S *s, size_t n) { counter.Count(s, n); });
+    counter.Finish();
+  } else {
+    WalkFrame<S>(Row, Shape, f, true,
+                 [&](const S *s, size_t n) { CountReference(Histogram, mask, s, n); });
+  }
 }
 
 template <class S>
@@ -82,7 +91,7 @@ void RunKernel(uint32_t *Histogram, int32_t AdcBits, TCopyRow Row, const TCopyRo
   if (Histogram && adc < 32)
     CountedCopy<S>(Histogram, adc, Row, Shape, f, SubHistograms);
   else
-    WalkFrame<S>(Row, Shape, f, nullptr);
+    WalkFrame<S>(Row, Shape, f, false, [](const S *, size_t) {});
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Internals of the frame copy kernels: the table of row converters, the row tables of the
-// scalar reference and of each instruction set, histogram counting, and the switch that
-// chooses (or, for tests and benchmarks, forces) the kernel path.
+// scalar reference and of each instruction set, the reference count, and the switch that
+// chooses (or, for tests and benchmarks, forces) the kernel path of every device kernel.
 #pragma once
 
 #include <cstddef>
@@ -59,29 +59,8 @@ extern const TCopyRow ReferenceCopyRows[CopyRowCount];
 extern const TCopyRow Sse2CopyRows[CopyRowCount];
 extern const TCopyRow Avx2CopyRows[CopyRowCount];
 
-// Counts source samples of type S (uint8_t or uint16_t): Histogram[s & BinMask]++, where
-// BinMask + 1 is a power of two of at most 256 or 4096 bins. The reference counts straight
-// into the bins. The fast counter keeps K sub-histograms, sample i counting in sub-histogram
-// i mod K, so a run of equal samples spreads over K counters instead of waiting on one; they
-// are added into the bins at Finish.
-template <class S>
-class THistogramCounter {
- public:
-  static constexpr uint32_t SampleBins = sizeof(S) == 1 ? 256 : 4096;
-  // Eight sub-histograms of bytes; two of wide samples, so that they still fit the L1 cache.
-  static constexpr int K = sizeof(S) == 1 ? 8 : 2;
-  THistogramCounter(uint32_t *Histogram, uint32_t BinMask, bool SubHistograms);
-  void Count(const S *Src, size_t Samples);
-  void Finish();
-
- private:
-  uint32_t *Histogram_;
-  uint32_t BinMask_;
-  bool SubHistograms_;
-  uint32_t Sub_[K][SampleBins];
-};
-
-// Defined for uint8_t and uint16_t samples.
+// Counts source samples of type S (uint8_t or uint16_t) straight into the bins:
+// Histogram[s & BinMask]++. The vector paths count with sub-histograms (vm_histogram.h).
 template <class S>
 void CountReference(uint32_t *Histogram, uint32_t BinMask, const S *Src, size_t Samples);
 

@@ -299,6 +299,20 @@ std::vector<uint8_t> RandomFrame(const TCopyCall &c, std::mt19937 &rng) {
   return src;
 }
 
+// The call on Path gives the reference's frame and bins, and the bins count every sample.
+::testing::AssertionResult SameAsReference(const TCopyCall &c, const std::vector<uint8_t> &Src,
+                                           TCopyKernelPath Path) {
+  SetCopyKernelPath(TCopyKernelPath::Reference);
+  const TCopyResult want = RunCopy(c, Src);
+  SetCopyKernelPath(Path);
+  const TCopyResult got = RunCopy(c, Src);
+  if (got.Dest != want.Dest) return ::testing::AssertionFailure() << "frames differ";
+  if (got.Bins != want.Bins) return ::testing::AssertionFailure() << "bins differ";
+  if (c.Histogram && std::accumulate(got.Bins.begin(), got.Bins.end(), size_t{0}) != c.Samples())
+    return ::testing::AssertionFailure() << "the bins do not add up to the samples";
+  return ::testing::AssertionSuccess();
+}
+
 TEST_P(VectorKernels, MatchTheReferenceOnRandomFrames) {
   // (AdcBits, ImageBits): every source/destination width, shifts of 0 to past 16.
   const std::pair<int32_t, int32_t> depths[] = {{8, 8},   {6, 8},   {8, 10},  {8, 16}, {10, 8},
@@ -313,19 +327,49 @@ TEST_P(VectorKernels, MatchTheReferenceOnRandomFrames) {
       for (int variant = 0; variant < 4; ++variant) {
         const bool histogram = (variant & 2) && uint32_t(adc) <= 16;
         const TCopyCall c{uint32_t(variant & 1), image, adc, height, width, histogram};
-        const std::vector<uint8_t> src = RandomFrame(c, rng);
-        SetCopyKernelPath(TCopyKernelPath::Reference);
-        const TCopyResult want = RunCopy(c, src);
-        SetCopyKernelPath(GetParam());
-        const TCopyResult got = RunCopy(c, src);
-        const auto where = ::testing::Message() << "adc " << adc << " image " << image << " "
-                                                << height << " x " << width << " variant "
-                                                << variant;
-        ASSERT_EQ(got.Dest, want.Dest) << where;
-        ASSERT_EQ(got.Bins, want.Bins) << where;
-        if (histogram) {
-          EXPECT_EQ(std::accumulate(got.Bins.begin(), got.Bins.end(), size_t{0}), c.Samples())
-              << where;
+        ASSERT_TRUE(SameAsReference(c, RandomFrame(c, rng), GetParam()))
+            << "adc " << adc << " image " << image << " " << height << " x " << width
+            << " variant " << variant;
+      }
+    }
+  }
+}
+
+// Samples of one kind of picture: 0 one value, 1 a ramp with a little noise (a smooth
+// picture), 2 uniform noise, 3 runs of 64 samples of one value between runs of noise.
+std::vector<uint8_t> PictureFrame(const TCopyCall &c, int Kind, std::mt19937 &rng) {
+  const uint32_t levels = 1u << std::min<int32_t>(c.AdcBits, 16);
+  std::vector<uint8_t> src(c.Samples() * c.SrcSampleBytes());
+  for (size_t i = 0; i < c.Samples(); ++i) {
+    const size_t x = i % size_t(c.Width);
+    const uint32_t ramp = uint32_t(x * levels / 2 / size_t(c.Width)) + (rng() & (levels / 64 | 1));
+    const uint32_t v = Kind == 0 ? levels / 8
+                       : Kind == 1 ? ramp
+                       : Kind == 2 || (i / 64) % 2 ? rng()
+                                                   : uint32_t(i / 128);
+    if (c.SrcSampleBytes() == 2) {
+      const uint16_t w = uint16_t(v);
+      std::memcpy(&src[2 * i], &w, 2);
+    } else {
+      src[i] = uint8_t(v);
+    }
+  }
+  return src;
+}
+
+// The vector paths count with sub-histograms, more of them where values repeat, in 16-bit
+// counters that a million samples of one value overflow many times over: every kind of
+// picture, every depth, full size and decimated, gives the reference's bins.
+TEST_P(VectorKernels, CountsMatchTheReferenceOnEveryKindOfPicture) {
+  std::mt19937 rng(77);
+  for (int32_t adc : {8, 12, 10, 6}) {
+    for (auto [height, width] : {std::pair{578, 1040}, {1024, 1024}}) {
+      for (int kind = 0; kind < (height == 1024 ? 1 : 4); ++kind) {  // one value overflows
+        for (uint32_t scaling : {0u, 1u}) {
+          const TCopyCall c{scaling, adc, adc, height, width, true};
+          ASSERT_TRUE(SameAsReference(c, PictureFrame(c, kind, rng), GetParam()))
+              << "adc " << adc << " " << height << " x " << width << " kind " << kind
+              << " scaling " << scaling;
         }
       }
     }
