@@ -3,7 +3,7 @@
 // it), at 100 %, 12.5 % and 800 % in a 1000 x 800 window with the histogram window shown.
 // "pct_of_frame" is the share of the 40 ms frame period one frame takes on one core; the
 // target is below 10 at every zoom. Beside it, the picture step alone and its peer, Qt's
-// painter drawing the same 8-bit picture the same way.
+// painter drawing the same 8-bit picture the same way, in turn (bench_ratio.h).
 //
 // BM_LiveView60s runs the live view for 60 s on the event loop, as a user sees it, and
 // reports the frames drawn a second (target 25.0), the range of the rates the status line
@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "main_form.h"
 #include "main_view_canvas.h"
 #include "plat_bitmap.h"
@@ -136,15 +137,16 @@ void BM_LiveFrame(benchmark::State &state) {
 BENCHMARK(BM_LiveFrame)->ArgName("zoom_index")->Arg(3)->Arg(0)->Arg(6);
 
 // The picture step alone, on the layout the live window has at a zoom index: the display
-// bitmap put on a canvas of the paint box's size, by the view canvas and by its peer, a
-// painter drawing the same picture as an 8-bit image (unscaled at 100 %, stretched without
+// bitmap put on a canvas of the paint box's size, by the view canvas and, in turn, by its peer,
+// a painter drawing the same picture as an 8-bit image (unscaled at 100 %, stretched without
 // smoothing otherwise).
 struct PictureCase {
   int32_t paintWidth = 0, paintHeight = 0, pictureWidth = 0, pictureHeight = 0;
+  bool unscaled = false;
   std::vector<uint8_t> pixels;
   VmPaletteEntry palette[256];
-  QImage canvas;
-  explicit PictureCase(int zoomIndex) {
+  QImage canvas, image;
+  explicit PictureCase(int zoomIndex) : unscaled(zoomIndex == 3) {
     gWindow->SetZoom(zoomIndex);
     const TMain &m = *gWindow->m;
     paintWidth = m.Paint->width();
@@ -156,42 +158,44 @@ struct PictureCase {
     for (uint8_t &p : pixels) p = uint8_t(random());
     for (int i = 0; i < 256; ++i) palette[i] = {uint8_t(i), uint8_t(i), uint8_t(i), 0};
     canvas = QImage(paintWidth, paintHeight, QImage::Format_RGB32);
+    image = QImage(pixels.data(), pictureWidth, pictureHeight, pictureWidth, QImage::Format_Indexed8);
+    QList<QRgb> gray;
+    for (int i = 0; i < 256; ++i) gray.push_back(qRgb(i, i, i));
+    image.setColorTable(gray);
   }
   mainview::TGrayPicture picture() const {
     return {pixels.data(), pictureWidth, pictureWidth, pictureHeight, palette};
   }
-};
-
-void BM_PictureViewCanvas(benchmark::State &state) {
-  if (!gWindow || !gWindow->Ready()) return state.SkipWithError("no live main window");
-  PictureCase c(int(state.range(0)));
-  mainview::TViewCanvas view;
-  RunShareOfFrame(state, [&] {
-    view.DrawPicture(c.picture(), c.canvas, c.paintWidth, c.paintHeight);
-    benchmark::ClobberMemory();
-  });
-}
-BENCHMARK(BM_PictureViewCanvas)->ArgName("zoom_index")->Arg(3)->Arg(0)->Arg(6);
-
-void BM_Peer_PictureQPainter(benchmark::State &state) {
-  if (!gWindow || !gWindow->Ready()) return state.SkipWithError("no live main window");
-  PictureCase c(int(state.range(0)));
-  QImage image(c.pixels.data(), c.pictureWidth, c.pictureHeight, c.pictureWidth, QImage::Format_Indexed8);
-  QList<QRgb> gray;
-  for (int i = 0; i < 256; ++i) gray.push_back(qRgb(i, i, i));
-  image.setColorTable(gray);
-  const bool unscaled = state.range(0) == 3;
-  RunShareOfFrame(state, [&] {
-    QPainter p(&c.canvas);
+  void PaintWithQPainter() {
+    QPainter p(&canvas);
     if (unscaled)
       p.drawImage(0, 0, image);
     else
-      p.drawImage(QRect(0, 0, c.paintWidth, c.paintHeight), image);
+      p.drawImage(QRect(0, 0, paintWidth, paintHeight), image);
     p.end();
-    benchmark::ClobberMemory();
-  });
+  }
+};
+
+PictureCase *gPicture = nullptr;  // the case of the benchmark that runs
+
+void RegisterPictures() {
+  for (int zoom : {3, 0, 6}) {
+    vmbench::RegisterInTurn(
+        "PictureViewCanvas/zoom_index:" + std::to_string(zoom),
+        {{"QPainter drawImage", [] { gPicture->PaintWithQPainter(); }}},
+        [zoom](benchmark::State &state, const std::vector<vmbench::TPeer> &peers) {
+          if (!gWindow || !gWindow->Ready()) return state.SkipWithError("no live main window");
+          PictureCase c(zoom);
+          gPicture = &c;
+          mainview::TViewCanvas view;
+          const vmbench::TBestTimes best = vmbench::RunInTurn(
+              state, [&] { view.DrawPicture(c.picture(), c.canvas, c.paintWidth, c.paintHeight); },
+              peers);
+          gPicture = nullptr;
+          state.counters["pct_of_frame"] = 100 * best.Ours / kFramePeriodS;
+        });
+  }
 }
-BENCHMARK(BM_Peer_PictureQPainter)->ArgName("zoom_index")->Arg(3)->Arg(0)->Arg(6);
 
 double ProcessCpuSeconds() {
   timespec t{};
@@ -252,13 +256,10 @@ int main(int argc, char **argv) {
   QApplication app(qtArgc, argv);
   if (LongRunAsked(argc, argv))
     benchmark::RegisterBenchmark("BM_LiveView60s", BM_LiveView60s)->Iterations(1)->Unit(benchmark::kSecond);
-  benchmark::Initialize(&argc, argv);
-  {
-    LiveWindow window;
-    gWindow = &window;
-    benchmark::RunSpecifiedBenchmarks();
-    gWindow = nullptr;
-  }
-  benchmark::Shutdown();
-  return 0;
+  RegisterPictures();
+  LiveWindow window;
+  gWindow = &window;
+  const int result = vmbench::RunAndReport(argc, argv);
+  gWindow = nullptr;
+  return result;
 }
