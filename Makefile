@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-san
 BENCH_BUILD ?= build-bench
-BENCH_REPS ?= 5
+BENCH_REPS ?= 3
 
 .PHONY: all deps bench-deps build test sanitize run bench clean
 

@@ -63,15 +63,19 @@ void Convert16To8Flip() {
 struct TCopyCase {
   const char *Kernel;
   void (*Run)();
+  bool Flips;
   std::vector<std::pair<const char *, void (*)()>> Peers;
 };
 const TCopyCase kCopyCases[] = {
-    {"ConvertFrame slot 0", Slot0, {{"memcpy", Memcpy8}, {"libyuv CopyPlane", CopyPlane}}},
-    {"ConvertFrame slot 12", Slot12, {{"memcpy", Memcpy8}, {"libyuv CopyPlane flip", CopyPlaneFlip}}},
-    {"ConvertFrame slot 20", Slot20, {{"libyuv Convert16To8Plane", Convert16To8}}},
-    {"ConvertFrame slot 28", Slot28, {{"libyuv Convert16To8Plane flip", Convert16To8Flip}}},
-    {"DrawImageRect 8 flip", Draw8, {{"memcpy", Memcpy8}, {"libyuv CopyPlane flip", CopyPlaneFlip}}},
-    {"DrawImageRect 10 flip", Draw10, {{"libyuv Convert16To8Plane flip", Convert16To8Flip}}},
+    {"ConvertFrame slot 0", Slot0, false, {{"memcpy", Memcpy8}, {"libyuv CopyPlane", CopyPlane}}},
+    {"ConvertFrame slot 12", Slot12, true,
+     {{"memcpy", Memcpy8}, {"libyuv CopyPlane flip", CopyPlaneFlip}}},
+    {"ConvertFrame slot 20", Slot20, false, {{"libyuv Convert16To8Plane", Convert16To8}}},
+    {"ConvertFrame slot 28", Slot28, true, {{"libyuv Convert16To8Plane flip", Convert16To8Flip}}},
+    {"DrawImageRect 8 flip", Draw8, true,
+     {{"memcpy", Memcpy8}, {"libyuv CopyPlane flip", CopyPlaneFlip}}},
+    {"DrawImageRect 10 flip", Draw10, true,
+     {{"libyuv Convert16To8Plane flip", Convert16To8Flip}}},
 };
 
 constexpr TKernelIsa kIsas[] = {TKernelIsa::Avx2, TKernelIsa::Sse2, TKernelIsa::Reference};
@@ -83,10 +87,11 @@ bool Supported(TKernelIsa Isa) {
   return supported;
 }
 
-// Registers Name on Isa; the scalar reference is measured without a goal.
+// Registers Name on Isa. The goals hold for the instruction set the library chooses on this
+// processor, as the peers choose theirs; the others are measured for comparison.
 void Register(const std::string &Name, TKernelIsa Isa, vmbench::TRun Ours,
               std::vector<vmbench::TPeer> Peers) {
-  if (Isa == TKernelIsa::Reference)
+  if (Isa != BestKernelIsa())
     for (vmbench::TPeer &p : Peers) p.Goal = 0;
   vmbench::RegisterInTurn(Name + "/" + KernelIsaName(Isa), std::move(Peers),
                           [Isa, Ours = std::move(Ours)](benchmark::State &state,
@@ -102,8 +107,15 @@ void Register(const std::string &Name, TKernelIsa Isa, vmbench::TRun Ours,
 void RegisterCopies(TKernelIsa Isa) {
   for (const TCopyCase &c : kCopyCases) {
     std::vector<vmbench::TPeer> peers;
-    for (auto [name, run] : c.Peers)
-      peers.emplace_back(name, run, std::strcmp(name, "memcpy") == 0 ? 0.9 : 1.0);
+    for (auto [name, run] : c.Peers) {
+      // memcpy of the whole frame bounds a copy; a copy that flips rows does other work.
+      if (std::strcmp(name, "memcpy") != 0)
+        peers.emplace_back(name, run, 1.0);
+      else if (c.Flips)
+        peers.emplace_back(name, run, 0, "no flip: the bound");
+      else
+        peers.emplace_back(name, run, 0.9);
+    }
     Register(c.Kernel, Isa, c.Run, std::move(peers));
   }
 }

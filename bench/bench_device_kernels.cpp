@@ -4,7 +4,8 @@
 // libyuv's plane converters and scalers, and each counting copy against its copy's peer plus
 // OpenCV's calcHist and plus a plain scalar count with four sub-histograms, on a flat frame,
 // a camera-like picture and uniform noise. Kernel and peers run in turn, iteration by
-// iteration (bench_ratio.h); the table at the end gives peer time / kernel time.
+// iteration (bench_ratio.h); the table at the end gives peer time / kernel time. The goals
+// hold for the path the device chooses here; the others are shown for comparison.
 #include <benchmark/benchmark.h>
 #include <libyuv.h>
 
@@ -138,20 +139,19 @@ std::vector<vmbench::TPeer> PeersOf(int Selector, TContent Content) {
            1.0, note}};
 }
 
-struct TPathName {
-  TCopyKernelPath Path;
-  const char *Name;
-};
-constexpr TPathName kPaths[] = {{TCopyKernelPath::Avx2, "avx2"},
-                                {TCopyKernelPath::Sse2, "sse2"},
-                                {TCopyKernelPath::Reference, "reference"}};
+TCopyKernelPath BestPath() {
+  SetCopyKernelPath(TCopyKernelPath::Auto);
+  return CopyKernelPath();
+}
 
-void RegisterKernel(int Selector, TContent Content, const TPathName &p) {
+void RegisterKernel(int Selector, TContent Content, const TCopyKernelPathName &p) {
   const std::string name = "CopyImage/" + std::to_string(Selector) + " " + KernelName(Selector) +
                            "/" + vmbench::ContentName(Content) + "/" + p.Name;
   const TFrame *f = &FrameOf(Selector, Content);
   std::vector<vmbench::TPeer> peers = PeersOf(Selector, Content);
-  if (p.Path == TCopyKernelPath::Reference)  // the scalar reference is measured without a goal
+  // The goals hold for the path the device chooses on this processor, as the peers choose
+  // theirs; the others are measured for comparison.
+  if (p.Path != BestPath())
     for (vmbench::TPeer &peer : peers) peer.Goal = 0;
   vmbench::RegisterInTurn(name, std::move(peers),
                           [=, path = p.Path](benchmark::State &state,
@@ -177,7 +177,7 @@ int main(int argc, char **argv) {
     for (TContent c : vmbench::kContents) {
       // Only counting depends on the samples' values.
       if (!(selector & 2) && c != TContent::Camera) continue;
-      for (const TPathName &p : kPaths)
+      for (const TCopyKernelPathName &p : CopyKernelPaths)
         if (CopyKernelPathSupported(p.Path)) RegisterKernel(selector, c, p);
     }
   return vmbench::RunAndReport(argc, argv);

@@ -106,20 +106,14 @@ void RegisterTick() {
       });
 }
 
-struct TPathName {
-  TCopyKernelPath Path;
-  const char *Name;
-};
-constexpr TPathName kPaths[] = {{TCopyKernelPath::Avx2, "avx2"},
-                                {TCopyKernelPath::Sse2, "sse2"},
-                                {TCopyKernelPath::Reference, "reference"}};
-
 void RegisterWindowCopies() {
-  for (const TPathName &p : kPaths) {
+  SetCopyKernelPath(TCopyKernelPath::Auto);
+  const TCopyKernelPath best = CopyKernelPath();  // the goal holds for the path chosen here
+  for (const TCopyKernelPathName &p : CopyKernelPaths) {
     if (!CopyKernelPathSupported(p.Path)) continue;
     vmbench::RegisterInTurn(
         std::string("CopyWindowThroughLut/") + p.Name,
-        {{"OpenCV LUT", [] { Window().OpenCvLut(); }, 1.0},
+        {{"OpenCV LUT", [] { Window().OpenCvLut(); }, p.Path == best ? 1.0 : 0},
          {"memcpy of the rows", [] { Window().WindowMemcpy(); }, 0, "no table: the bound"}},
         [path = p.Path](benchmark::State &state, const std::vector<vmbench::TPeer> &peers) {
           SetCopyKernelPath(path);

@@ -67,6 +67,15 @@ void CountReference(uint32_t *Histogram, uint32_t BinMask, const S *Src, size_t 
 // Auto: the best path the processor runs (AVX2 where present, else SSE2), chosen once.
 enum class TCopyKernelPath { Auto, Reference, Sse2, Avx2 };
 
+// Every path but Auto, widest first, with its name for tests and benchmarks.
+struct TCopyKernelPathName {
+  TCopyKernelPath Path;
+  const char *Name;
+};
+constexpr TCopyKernelPathName CopyKernelPaths[] = {{TCopyKernelPath::Avx2, "avx2"},
+                                                   {TCopyKernelPath::Sse2, "sse2"},
+                                                   {TCopyKernelPath::Reference, "reference"}};
+
 bool CopyKernelPathSupported(TCopyKernelPath Path);
 // Forces a path for all later calls; refused (false, nothing changed) when unsupported.
 bool SetCopyKernelPath(TCopyKernelPath Path);
