@@ -12,6 +12,8 @@
 // - The sub-histograms start at evenly spread places modulo 4 KiB: a counter at the same place
 //   in each would make their loads wait on each other's stores (the processor first tells
 //   addresses apart by their low 12 bits), as in a plain array of sub-histograms of 4096 bins.
+//   The first starts on a page, so that those places do not depend on where a caller's stack
+//   puts the counters (which moved the speed of a count by up to a third).
 #pragma once
 
 #include <algorithm>
@@ -118,7 +120,7 @@ class TSubHistograms {
   uint32_t *Bins_;
   uint32_t Mask_;
   size_t Room_ = 0;
-  alignas(64) uint16_t Sub_[K * Stride];
+  alignas(4096) uint16_t Sub_[K * Stride];  // on a page: see the head of this file
 };
 
 }  // namespace vmhist
