@@ -132,7 +132,7 @@ void TMain::ButPauseClick() {
 }
 
 void TMain::ButNextClick() {
-  ContinueFlag = 0;  // the device stops after the next frame
+  ContinueFlag = 0;  // one frame: TakeFrame ends the delivery once it is taken
   if (DeviceProxy) DeviceProxy->StartCaptureFrame(&FrameReady);
   PlayerTimer->SetEnabled(true);
 }
@@ -165,7 +165,11 @@ void TMain::TakeFrame(int32_t InputStatus, uint8_t *Continue) {
     if (keep != 0 && RecStatus == VM_REC_RECORDING) RecordFrame(InputStatus);
   }
   if (Continue) *Continue = ContinueFlag;
-  if (ContinueFlag == 0) ViewMode = ViewStill;
+  if (ContinueFlag == 0) {
+    ViewMode = ViewStill;
+    // A single frame ends the delivery here: a device need not read the continue byte.
+    if (DeviceProxy) DeviceProxy->StartCaptureFrame(nullptr);
+  }
   if (taken && (MainShown || HistogramShown || SetupShown || DrawCallback))
     plat::SendMessage(this, WM_DRAWFRAME, InputStatus, SourceLive);
 }

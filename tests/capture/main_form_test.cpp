@@ -12,7 +12,9 @@
 #include <QTabWidget>
 #include <cstdlib>
 #include <map>
+#include <functional>
 #include <sstream>
+#include <string_view>
 
 #include "device_dialog_form.h"
 #include "device_setup_form.h"
@@ -49,6 +51,22 @@ void VM_CALL HostFrameCallback(void *, int32_t w, int32_t h, int32_t bits, int32
 std::vector<int32_t> hiddenWindows;
 void VM_CALL WindowHidden(int32_t index, int32_t reserved) { hiddenWindows.push_back(index * 10 + reserved); }
 
+// Checksums of the frames the host's callbacks saw, in order; each simulated frame differs
+// from the one before, its texts move every tick.
+struct FrameLog {
+  std::vector<size_t> frames, draws;
+} frameLog;
+size_t Checksum(const void *data, int32_t w, int32_t h, int32_t bits) {
+  const size_t n = size_t(w) * size_t(h) * size_t((bits + 7) / 8);
+  return std::hash<std::string_view>{}(std::string_view(static_cast<const char *>(data), n));
+}
+void VM_CALL LogFrame(void *data, int32_t w, int32_t h, int32_t bits, int32_t, int32_t, int32_t *) {
+  frameLog.frames.push_back(Checksum(data, w, h, bits));
+}
+void VM_CALL LogDraw(void *data, int32_t w, int32_t h, int32_t bits, int32_t, int32_t, int32_t *) {
+  frameLog.draws.push_back(Checksum(data, w, h, bits));
+}
+
 class MainFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -59,6 +77,7 @@ class MainFormTest : public ::testing::Test {
     MainConfig = TMainConfig{};  // as in a fresh process
     CfgStore() = TCfgStore();
     host = HostFrames{};
+    frameLog = FrameLog{};
     hiddenWindows.clear();
   }
   void TearDown() override {
@@ -381,6 +400,52 @@ TEST_F(MainFormTest, ShowingRunsLiveAndSingleFramesEndInStill) {
   const uint32_t hiddenDrawn = m->FramesDrawn;
   WaitFor([] { return false; }, 150);
   EXPECT_EQ(m->FramesDrawn, hiddenDrawn);
+}
+
+// The user pauses the shown live picture and asks for single frames, while the host's
+// callbacks look on: paused, nothing new arrives; each request brings exactly one new
+// frame, which is shown and redrawn, and then the picture stands.
+TEST_F(MainFormTest, PauseHoldsThePictureAndEachSingleFrameRequestBringsOne) {
+  WriteIni(kZyDevice);
+  TMain *m = Start();
+  m->FrameCallback = &LogFrame;
+  m->DrawCallback = &LogDraw;
+  m->show();
+  m->ButPlay->click();
+  ASSERT_TRUE(WaitFor([&] { return frameLog.frames.size() >= 2 && m->FramesDrawn >= 2; }));
+  const auto stillFor = [&](const char *when) -> QImage {
+    const size_t frames = frameLog.frames.size(), draws = frameLog.draws.size();
+    const QImage shown = m->Paint->Canvas().copy();
+    WaitFor([] { return false; }, 300);  // live frames would come here
+    EXPECT_EQ(frameLog.frames.size(), frames) << when << ": no frame reaches the host";
+    EXPECT_GT(frameLog.draws.size(), draws) << when << ": the still frame is redrawn";
+    for (size_t i = draws; i < frameLog.draws.size(); ++i)
+      EXPECT_EQ(frameLog.draws[i], frameLog.draws[draws - 1]) << when << ": the same frame each time";
+    EXPECT_EQ(m->Paint->Canvas(), shown) << when << ": the picture stands";
+    EXPECT_EQ(m->ViewMode, ViewStill);
+    return shown;
+  };
+
+  m->ButPause->click();
+  ASSERT_TRUE(m->ButNext->isEnabled());
+  ASSERT_TRUE(WaitFor([&] { return !frameLog.draws.empty() && frameLog.draws.back() == frameLog.frames.back(); }));
+  QImage before = stillFor("paused");
+  for (int request = 0; request < 2; ++request) {
+    const size_t frames = frameLog.frames.size();
+    m->ButNext->click();
+    ASSERT_TRUE(WaitFor([&] { return frameLog.frames.size() > frames; }));
+    ASSERT_TRUE(WaitFor([&] { return frameLog.draws.back() == frameLog.frames.back(); }));
+    const QImage after = stillFor("after a single frame");
+    EXPECT_EQ(frameLog.frames.size(), frames + 1) << "exactly one frame per request";
+    EXPECT_NE(frameLog.frames.back(), frameLog.frames[frames - 1]) << "a new frame";
+    EXPECT_NE(after, before) << "the new frame is shown";
+    before = after;
+  }
+
+  const size_t frames = frameLog.frames.size();
+  m->hide();
+  WaitFor([] { return false; }, 150);
+  EXPECT_EQ(frameLog.frames.size(), frames) << "nothing comes once the window is hidden";
 }
 
 TEST_F(MainFormTest, ShowingWithoutADeviceShowsThePicture) {
