@@ -130,6 +130,8 @@ void TDeviceSetup::CreateInputSelector() {
 }
 
 void TDeviceSetup::SetDevice(zyproxy::TZy5nnDevice *const &device) {
+  // Without a device the window is not shown: it hides while it still holds the old one.
+  if (!device) hide();
   device_ = device;
   if (!device_) return;
   MaxLevel = Info().MaxLevel;
@@ -143,7 +145,7 @@ TDeviceInfo TDeviceSetup::Info() const {
 }
 
 void TDeviceSetup::Notify(int32_t code) {
-  if (OnNotify) OnNotify(code);
+  if (OnNotify && HasDevice()) OnNotify(code);
 }
 
 void TDeviceSetup::Execute() {

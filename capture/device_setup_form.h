@@ -51,8 +51,9 @@ class TDeviceSetup : public plat::Form {
   ~TDeviceSetup() override;
 
   // Takes the proxy the variable holds now (a later change of the variable is not seen),
-  // with the device's MaxLevel, and refreshes the statistics-area radios. Until a device
-  // is taken, Execute, the refills and SetMinMax do nothing.
+  // with the device's MaxLevel, and refreshes the statistics-area radios. Given none, the
+  // window first hides, while it still holds the old proxy. Without a device, Execute, the
+  // refills, SetMinMax and the handlers of the controls do nothing.
   void SetDevice(zyproxy::TZy5nnDevice *const &device);
   // Refills every control and shows the window in front; a device with its own panel
   // shows that instead (StatArea then becomes -1). Nothing without a device.

@@ -136,6 +136,7 @@ void TDeviceSetup::SetVideoInIndex(int index) {
 }
 
 void TDeviceSetup::VideoInClick() {
+  if (!HasDevice()) return;
   int index = 0;
   while (index < 4 && !RbVideoIn[index]->isChecked()) ++index;
   if (index == 4) return;
@@ -156,16 +157,27 @@ void TDeviceSetup::ReadBrightContrast() {
   EditBright->setText(QString::number(Dev().Brightness()));
 }
 
-void TDeviceSetup::TrBarBrightChange() { setupval::ApplyBar(Dev(), kBrightness, *TrBarBright, *EditBright); }
-void TDeviceSetup::TrBarContrastChange() { setupval::ApplyBar(Dev(), kContrast, *TrBarContrast, *EditContrast); }
-void TDeviceSetup::EditBrightExit() { setupval::ApplyEdit(Dev(), kBrightness, *EditBright, *TrBarBright); }
-void TDeviceSetup::EditContrastExit() { setupval::ApplyEdit(Dev(), kContrast, *EditContrast, *TrBarContrast); }
+void TDeviceSetup::TrBarBrightChange() {
+  if (HasDevice()) setupval::ApplyBar(Dev(), kBrightness, *TrBarBright, *EditBright);
+}
+void TDeviceSetup::TrBarContrastChange() {
+  if (HasDevice()) setupval::ApplyBar(Dev(), kContrast, *TrBarContrast, *EditContrast);
+}
+void TDeviceSetup::EditBrightExit() {
+  if (HasDevice()) setupval::ApplyEdit(Dev(), kBrightness, *EditBright, *TrBarBright);
+}
+void TDeviceSetup::EditContrastExit() {
+  if (HasDevice()) setupval::ApplyEdit(Dev(), kContrast, *EditContrast, *TrBarContrast);
+}
 void TDeviceSetup::EditBrightKeyPress(int &key) { setupval::OnEnter(key, [this] { EditBrightExit(); }); }
 void TDeviceSetup::EditContrastKeyPress(int &key) { setupval::OnEnter(key, [this] { EditContrastExit(); }); }
 
-void TDeviceSetup::ButAutoBrgContrClick() { Dev().AutoBrightnessContrast(&AutoBrightContrastCallback); }
+void TDeviceSetup::ButAutoBrgContrClick() {
+  if (HasDevice()) Dev().AutoBrightnessContrast(&AutoBrightContrastCallback);
+}
 
 void TDeviceSetup::RbBitsClick(int bits) {
+  if (!HasDevice()) return;
   zyproxy::TZy5nnDevice &d = Dev();
   d.SetADCBits(bits);
   d.SetImageBits(bits);
@@ -219,7 +231,7 @@ void TDeviceSetup::AccumMethodChange(QObject *Sender) { AccumMethodChanged(false
 void TDeviceSetup::AccumMethodStbChange(QObject *Sender) { AccumMethodChanged(true, Sender); }
 
 void TDeviceSetup::AccumMethodChanged(bool strobe, QObject *Sender) {
-  if (AccumUpdating) return;
+  if (AccumUpdating || !HasDevice()) return;
   const TAccumControls &c = strobe ? AccumStb : Accum;
   const TDeviceInfo info = Info();
   const uint32_t recurse = static_cast<uint32_t>(strobe ? info.RecurseMaskStb : info.RecurseMask);
@@ -235,7 +247,7 @@ void TDeviceSetup::AccumValueChange() { AccumValueChanged(false); }
 void TDeviceSetup::AccumValueStbChange() { AccumValueChanged(true); }
 
 void TDeviceSetup::AccumValueChanged(bool strobe) {
-  if (AccumUpdating) return;
+  if (AccumUpdating || !HasDevice()) return;
   const QComboBox &box = *(strobe ? AccumStb : Accum).Value;
   if (box.currentIndex() < 0) return;
   const int32_t value = box.currentData().toInt();

@@ -182,11 +182,13 @@ void TDeviceSetup::InitContrastChannel(const TDeviceInfo &info, bool strobe) {
 }
 
 void TDeviceSetup::RbDspClick(int code) {
+  if (!HasDevice()) return;
   Dev().SetDspOperation(static_cast<VmByte>(code));
   ShowDspOperation(Dsp, static_cast<int32_t>(Dev().DspOperation() & 0xFF));
 }
 
 void TDeviceSetup::RbDspStbClick(int code) {
+  if (!HasDevice()) return;
   Dev().SetDspOperationStb(static_cast<VmByte>(code));
   ShowDspOperation(DspStb, static_cast<int32_t>(Dev().DspOperationStb() & 0xFF));
 }
@@ -199,11 +201,16 @@ void TDeviceSetup::ShowDspOperation(TDspControls &c, int32_t op) {
   for (QPushButton *b : {c.ButOpen, c.ButWrite, c.ButClear}) b->setEnabled(bank);
 }
 
-void TDeviceSetup::TrBarDSPLevelChange() { setupval::ApplyBar(Dev(), kDspLevel, *Dsp.TrBarLevel, *Dsp.EditLevel); }
-void TDeviceSetup::EditDSPLevelExit() { setupval::ApplyEdit(Dev(), kDspLevel, *Dsp.EditLevel, *Dsp.TrBarLevel); }
+void TDeviceSetup::TrBarDSPLevelChange() {
+  if (HasDevice()) setupval::ApplyBar(Dev(), kDspLevel, *Dsp.TrBarLevel, *Dsp.EditLevel);
+}
+void TDeviceSetup::EditDSPLevelExit() {
+  if (HasDevice()) setupval::ApplyEdit(Dev(), kDspLevel, *Dsp.EditLevel, *Dsp.TrBarLevel);
+}
 void TDeviceSetup::EditDSPLevelKeyPress(int &key) { setupval::OnEnter(key, [this] { EditDSPLevelExit(); }); }
 
 void TDeviceSetup::TrBarContrMulChange(bool strobe) {
+  if (!HasDevice()) return;
   const TDspControls &c = strobe ? DspStb : Dsp;
   (Dev().*kContrastMul[strobe].set)(c.TrBarContrMul->value());
   c.EditContrMul->setText(Pow2Text((Dev().*kContrastMul[strobe].get)()));
@@ -212,15 +219,18 @@ void TDeviceSetup::TrBarContrMulChange(bool strobe) {
 // The multiplier's edit takes no input: whatever changes its text, it shows the device's
 // factor again.
 void TDeviceSetup::EditContrMulChange(bool strobe) {
+  if (!HasDevice()) return;
   (strobe ? DspStb : Dsp).EditContrMul->setText(Pow2Text((Dev().*kContrastMul[strobe].get)()));
 }
 
 void TDeviceSetup::TrBarContrOfsChange(bool strobe) {
+  if (!HasDevice()) return;
   const TDspControls &c = strobe ? DspStb : Dsp;
   setupval::ApplyBar(Dev(), kContrastOfs[strobe], *c.TrBarContrOfs, *c.EditContrOfs);
 }
 
 void TDeviceSetup::EditContrOfsExit(bool strobe) {
+  if (!HasDevice()) return;
   const TDspControls &c = strobe ? DspStb : Dsp;
   setupval::ApplyEdit(Dev(), kContrastOfs[strobe], *c.EditContrOfs, *c.TrBarContrOfs);
 }
@@ -248,14 +258,19 @@ void TDeviceSetup::SetStatArea(int32_t strobe) {
     rb->setChecked(true);  // runs ChangeStatArea through the radio's toggle
 }
 
-void TDeviceSetup::ButAddClick() { Dev().ShowControlPanel(reinterpret_cast<void *>(winId()), 0, 0); }
+void TDeviceSetup::ButAddClick() {
+  if (HasDevice()) Dev().ShowControlPanel(reinterpret_cast<void *>(winId()), 0, 0);
+}
 
 void TDeviceSetup::ChBoxVertReflectionClick() {
+  if (!HasDevice()) return;
   Dev().SetInverseOrderLines(ChBoxVertReflection->isChecked() ? 1 : 0);
   WinChanged = true;
 }
 
-void TDeviceSetup::BoxFormatFrameSelect() { Dev().SetFieldsShowMode(BoxFormatFrame->currentIndex()); }
+void TDeviceSetup::BoxFormatFrameSelect() {
+  if (HasDevice()) Dev().SetFieldsShowMode(BoxFormatFrame->currentIndex());
+}
 
 void TDeviceSetup::ReadSyncBoxes() {
   const int32_t range = Dev().CaptureRange();
@@ -266,6 +281,7 @@ void TDeviceSetup::ReadSyncBoxes() {
 
 // The two capture range boxes share one flag word; each keeps the other's bit.
 void TDeviceSetup::ApplyCaptureRangeBit(QCheckBox &box, int32_t bit) {
+  if (!HasDevice()) return;
   const int32_t other = Dev().CaptureRange() & (CaptureRangeFilter | CaptureRangePllExtend) & ~bit;
   Dev().SetCaptureRange((box.isChecked() ? bit : 0) | other);
   box.setChecked((Dev().CaptureRange() & bit) != 0);
@@ -275,6 +291,7 @@ void TDeviceSetup::ChBoxCaptureRange1Click() { ApplyCaptureRangeBit(*ChBoxCaptur
 void TDeviceSetup::ChBoxCaptureRange2Click() { ApplyCaptureRangeBit(*ChBoxCaptureRange2, CaptureRangePllExtend); }
 
 void TDeviceSetup::ChBoxExternalSyncModeClick() {
+  if (!HasDevice()) return;
   Dev().SetExternalSyncMode(ChBoxExternalSyncMode->isChecked() ? SyncExternal : SyncInternal);
   ChBoxExternalSyncMode->setChecked(Dev().ExternalSyncMode() > 0);
 }
@@ -312,6 +329,7 @@ void TDeviceSetup::RbxxbitOutClick(QObject *Sender) {
 }
 
 void TDeviceSetup::ButRestoreOutClick() {
+  if (!HasDevice()) return;
   TTvSignal signal{};
   Dev().GetOutSignal(&signal);
   Dev().SetOutSignal(signal);

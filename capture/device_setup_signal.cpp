@@ -103,6 +103,7 @@ void TDeviceSetup::ReInitSignalBox(bool output) {
 }
 
 bool TDeviceSetup::SetInSignal(const TTvSignal &Signal) {
+  if (!HasDevice()) return false;
   const TTvSignal signal = Signal;  // the refill below replaces the copy Signal may lie in
   bool accepted = Yes(Dev().CheckSignalFields(signal, 0));
   if (accepted && Dev().CaptureMode() > kOutputModes) accepted = Yes(Dev().CheckSignalFields(signal, 1));
@@ -122,6 +123,7 @@ bool TDeviceSetup::SetInSignal(const TTvSignal &Signal) {
 }
 
 bool TDeviceSetup::SetOutSignal(const TTvSignal &Signal) {
+  if (!HasDevice()) return false;
   const TTvSignal signal = Signal;
   const bool accepted = Yes(Dev().CheckSignalFields(signal, 1));
   if (accepted) {
@@ -137,6 +139,7 @@ bool TDeviceSetup::SetOutSignal(const TTvSignal &Signal) {
 
 // Only an item of the copy is applied; a text that names none applies nothing.
 void TDeviceSetup::ApplyStandard(bool output) {
+  if (!HasDevice()) return;
   const TTvStandardList &list = output ? OutStandards : InStandards;
   const int i = (output ? SignalOut : SignalIn).BoxStandarts->currentIndex();
   if (i >= 0 && i < list.Count) output ? SetOutSignal(list.Items[i].Signal) : SetInSignal(list.Items[i].Signal);
@@ -149,6 +152,7 @@ void TDeviceSetup::BoxStandartsOutChange() { ApplyStandard(true); }
 // The editor applies through the window while it is open; afterwards the box follows the
 // device and the editor's changes to the table.
 void TDeviceSetup::RunStandardsEditor(bool output) {
+  if (!HasDevice()) return;
   TTvSignal signal{};
   output ? Dev().GetOutSignal(&signal) : Dev().GetInSignal(&signal);
   if (auto *editor = findChild<TEditSignal *>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -166,6 +170,7 @@ void TDeviceSetup::ButStandartOutClick() { RunStandardsEditor(true); }
 
 // The device derives its window limits from the signal again.
 void TDeviceSetup::Button1Click() {
+  if (!HasDevice()) return;
   TTvSignal signal{};
   Dev().GetInSignal(&signal);
   Dev().SetInSignal(signal);

@@ -95,14 +95,14 @@ void TDeviceSetup::ReInitHeightOf(TWin w) {
 }
 
 void TDeviceSetup::TrBarLeftChange(TWin w) {
-  if (!Win[w].WidthControlsReady) return;
+  if (!Win[w].WidthControlsReady || !HasDevice()) return;
   (Dev().*kOps[w].left.set)(Win[w].TrBarLeft->value());
   ShowNumber(*Win[w].EditLeft, Get(Dev(), kOps[w].left.get));
   if (w == WinCapture) WinChanged = true;
 }
 
 void TDeviceSetup::TrBarTopChange(TWin w) {
-  if (!Win[w].HeightControlsReady) return;
+  if (!Win[w].HeightControlsReady || !HasDevice()) return;
   (Dev().*kOps[w].top.set)(Win[w].TrBarTop->value());
   ShowNumber(*Win[w].EditTop, Get(Dev(), kOps[w].top.get));
   if (w == WinCapture) WinChanged = true;
@@ -110,13 +110,14 @@ void TDeviceSetup::TrBarTopChange(TWin w) {
 
 // The line length changes the window's limits, so the whole width group is read again.
 void TDeviceSetup::TrBarLenLineChange(TWin w) {
-  if (!Win[w].WidthControlsReady || !kOps[w].lenLine.set) return;
+  if (!Win[w].WidthControlsReady || !kOps[w].lenLine.set || !HasDevice()) return;
   (Dev().*kOps[w].lenLine.set)(Win[w].TrBarLenLine->value());
   ReInitWidthOf(w);
 }
 
 // Left and Top are taken only inside the device's range; other values are dropped.
 void TDeviceSetup::EditPositionExit(TWin w, bool top) {
+  if (!HasDevice()) return;
   TWinControls &c = Win[w];
   const Quantity &q = top ? kOps[w].top : kOps[w].left;
   D &d = Dev();
@@ -141,6 +142,7 @@ void TDeviceSetup::EditTopExit(TWin w) { EditPositionExit(w, true); }
 
 // Width and Height go to the device as typed; it clamps them.
 void TDeviceSetup::EditWidthExit(TWin w) {
+  if (!HasDevice()) return;
   TWinControls &c = Win[w];
   const WindowOps &ops = kOps[w];
   D &d = Dev();
@@ -153,6 +155,7 @@ void TDeviceSetup::EditWidthExit(TWin w) {
 }
 
 void TDeviceSetup::EditHeightExit(TWin w) {
+  if (!HasDevice()) return;
   TWinControls &c = Win[w];
   const WindowOps &ops = kOps[w];
   if (auto v = setupctl::ReadInt(*c.EditHeight)) (Dev().*ops.height.set)(*v);
@@ -162,13 +165,14 @@ void TDeviceSetup::EditHeightExit(TWin w) {
 }
 
 void TDeviceSetup::EditLenLineExit(TWin w) {
-  if (!kOps[w].lenLine.set) return;
+  if (!kOps[w].lenLine.set || !HasDevice()) return;
   if (auto v = setupctl::ReadInt(*Win[w].EditLenLine)) (Dev().*kOps[w].lenLine.set)(*v);
   ReInitWidthOf(w);
 }
 
 // A step outside the device's range is refused before the up-down moves.
 bool TDeviceSetup::UpDownWidthChangingEx(TWin w, int16_t NewValue) {
+  if (!HasDevice()) return false;
   const WindowOps &ops = kOps[w];
   D &d = Dev();
   if (NewValue < Get(d, ops.width.min) || NewValue > Get(d, ops.width.max)) return false;
@@ -180,6 +184,7 @@ bool TDeviceSetup::UpDownWidthChangingEx(TWin w, int16_t NewValue) {
 }
 
 bool TDeviceSetup::UpDownHeightChangingEx(TWin w, int16_t NewValue) {
+  if (!HasDevice()) return false;
   const WindowOps &ops = kOps[w];
   D &d = Dev();
   if (NewValue < Get(d, ops.height.min) || NewValue > Get(d, ops.height.max)) return false;
@@ -191,6 +196,7 @@ bool TDeviceSetup::UpDownHeightChangingEx(TWin w, int16_t NewValue) {
 }
 
 void TDeviceSetup::ButWinToCentreClick(TWin w) {
+  if (!HasDevice()) return;
   (Dev().*kOps[w].toCentre)();
   ReInitWidthOf(w);
   ReInitHeightOf(w);
@@ -200,6 +206,7 @@ void TDeviceSetup::ButWinToCentreClick(TWin w) {
 // The window becomes the whole active area of the input signal (the output window too,
 // whatever the output signal): size first, then the top left corner.
 void TDeviceSetup::FillActiveArea(TWin w) {
+  if (!HasDevice()) return;
   TTvSignal s{};
   Dev().GetInSignal(&s);
   const WindowOps &ops = kOps[w];
@@ -213,6 +220,7 @@ void TDeviceSetup::FillActiveArea(TWin w) {
 }
 
 void TDeviceSetup::ButWinDefaultClick() {
+  if (!HasDevice()) return;
   FillActiveArea(WinCapture);
   WinChanged = true;
 }
@@ -220,6 +228,7 @@ void TDeviceSetup::ButWinDefaultClick() {
 // A strobe of the capture window's size where it is (strobe mode 3), else a centred
 // strobe of half the active area.
 void TDeviceSetup::ButWinStbDefaultClick() {
+  if (!HasDevice()) return;
   TDeviceInfo info{};
   Dev().GetDeviceInfo(&info);
   TTvSignal s{};
@@ -238,10 +247,16 @@ void TDeviceSetup::ButWinStbDefaultClick() {
 
 void TDeviceSetup::ButWinOutDefaultClick() { FillActiveArea(WinOutput); }
 
-void TDeviceSetup::ChBoxStrobeRectClick() { Dev().SetShowStrobeRect(ChBoxStrobeRect->isChecked()); }
-void TDeviceSetup::CbOneFieldModeClick() { Dev().SetOneFieldMode(CbOneFieldMode->isChecked()); }
+void TDeviceSetup::ChBoxStrobeRectClick() {
+  if (HasDevice()) Dev().SetShowStrobeRect(ChBoxStrobeRect->isChecked());
+}
+void TDeviceSetup::CbOneFieldModeClick() {
+  if (HasDevice()) Dev().SetOneFieldMode(CbOneFieldMode->isChecked());
+}
 // A ticked box turns the video output off.
-void TDeviceSetup::CbScreenOffClick() { Dev().SetShowOut(!CbScreenOff->isChecked()); }
+void TDeviceSetup::CbScreenOffClick() {
+  if (HasDevice()) Dev().SetShowOut(!CbScreenOff->isChecked());
+}
 
 void TDeviceSetup::InitStrobeWindowControls(const TDeviceInfo &info) {
   ChBoxStrobeRect->setEnabled((info.ControlFlags & 8) != 0);

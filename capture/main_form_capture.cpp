@@ -24,6 +24,9 @@ void TMain::CloseOpenDevice() {
   zyproxy::TZy5nnDevice &d = *DeviceProxy;
   d.SetCaptureMode(0);
   plat::ProcessMessages();  // while the device still exists
+  // The settings window hides and lets go of the device while the device is still open;
+  // input that reaches it later finds no device.
+  if (DeviceSetup) DeviceSetup->SetDevice(nullptr);
   void *block = nullptr;
   int32_t size = 0;
   if (ReserveCfgBlock(kDeviceCfgBlockName, d.GetCfgBlockSize()) && GetCfgBlock(kDeviceCfgBlockName, &block, &size))
@@ -39,8 +42,6 @@ void TMain::CloseOpenDevice() {
   d.UnloadDeviceLibrary();
   delete DeviceProxy;
   DeviceProxy = nullptr;
-  // The settings window keeps the proxy it was given; it must not reach the freed one.
-  if (DeviceSetup) DeviceSetup->SetDevice(DeviceProxy);
 }
 
 bool TMain::FailOpen(int stringId) {

@@ -3,8 +3,12 @@
 // range on the ADC range bar.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 
 #include "device_setup_form.h"
 #include "main_window_env.h"
@@ -54,6 +58,40 @@ TEST_F(SetupInMainWindowTest, EachLiveFrameShowsItsRangeEvenWithTheWindowHidden)
   EXPECT_EQ(m->DeviceSetup->StADCmin->text(), QString::number(lo));
   EXPECT_EQ(m->DeviceSetup->StADCmax->text(), QString::number(hi));
   EXPECT_EQ(m->DeviceSetup->TrBarMinMax->SelEnd(), hi);
+}
+
+// Input for the settings window that arrives while the main window closes the device: the
+// device's Close posts it, as if the user typed Enter in an edit, stepped a track bar and
+// ticked a box just then. By then the window is hidden and holds no device, and the
+// input, handled before the windows go, does nothing.
+struct InputAtClose {
+  TDeviceSetup *setup = nullptr;
+  PZyxxxDevice_Close close = nullptr;
+  bool shown = true, held = true, handled = false;
+} atClose;
+
+void VM_CALL CloseWithInputQueued() {
+  TDeviceSetup &w = *atClose.setup;
+  atClose.shown = w.isVisible();
+  atClose.held = w.HasDevice();
+  w.EditBright->setText("77");
+  QCoreApplication::postEvent(w.EditBright, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r"));
+  QCoreApplication::postEvent(w.TrBarContrast, new QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier));
+  QMetaObject::invokeMethod(w.ChBoxVertReflection, "click", Qt::QueuedConnection);
+  QMetaObject::invokeMethod(w.Win[TDeviceSetup::WinCapture].ButDefault, "click", Qt::QueuedConnection);
+  QMetaObject::invokeMethod(qApp, [] { atClose.handled = true; }, Qt::QueuedConnection);
+  atClose.close();
+}
+
+TEST_F(SetupInMainWindowTest, InputQueuedWhileTheDeviceClosesFindsNoDevice) {
+  m->ButSetup->click();
+  ASSERT_TRUE(m->DeviceSetup->isVisible());
+  atClose = InputAtClose{m->DeviceSetup, m->DeviceProxy->Close};
+  m->DeviceProxy->Close = &CloseWithInputQueued;
+  FreeMainWindow();
+  EXPECT_FALSE(atClose.shown) << "the window hides before the device goes";
+  EXPECT_FALSE(atClose.held);
+  EXPECT_TRUE(atClose.handled) << "the input was handled during the close";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // range display, the automatic brightness and Execute.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTabWidget>
 #include <atomic>
 #include <cstring>
@@ -470,6 +472,43 @@ TEST_F(DeviceSetupTest, SetDeviceTakesTheProxyHeldAtTheCall) {
   EXPECT_TRUE(w_->RbStatInStrobe->isEnabled());
   EXPECT_TRUE(w_->HasDevice());
   EXPECT_EQ(&w_->Dev(), &proxy_);
+}
+
+// When its device goes, the window is given none: it hides while it still holds the old
+// proxy, and from then on no control, operated by hand or from code, reaches a device or
+// changes what the window shows. A handler that called the device would crash here.
+TEST_F(DeviceSetupTest, WithoutADeviceTheWindowHidesAndNoControlDoesAnything) {
+  Open();
+  w_->show();
+  zyproxy::TZy5nnDevice *const none = nullptr;
+  w_->SetDevice(none);
+  EXPECT_FALSE(w_->isVisible());
+  ASSERT_FALSE(w_->HasDevice());
+  for (QWidget *c : w_->findChildren<QWidget *>()) c->setEnabled(true);  // disabled ones too
+
+  for (setupctl::TNumEdit *e : w_->findChildren<setupctl::TNumEdit *>()) {
+    Enter(e, "77");
+    EXPECT_EQ(e->text(), "77") << e->objectName().toStdString();
+    Leave(e, "78");
+    EXPECT_EQ(e->text(), "78") << e->objectName().toStdString();
+  }
+  w_->Dsp.EditContrMul->setText("5");  // this edit shows the device's factor whatever is typed
+  EXPECT_EQ(w_->Dsp.EditContrMul->text(), "5");
+  for (QSlider *bar : w_->findChildren<QSlider *>()) bar->setValue(bar->value() == bar->maximum() ? bar->minimum() : bar->maximum());
+  for (QComboBox *box : w_->findChildren<QComboBox *>())
+    for (int i = 0; i < box->count(); ++i) {
+      box->setCurrentIndex(i);
+      emit box->activated(i);
+    }
+  for (QAbstractButton *b : w_->findChildren<QAbstractButton *>()) b->click();  // up-down arrows too
+  plat::Message m{TDeviceSetup::WM_BRIGHTCONTRAST, 0, 0, 0};
+  w_->BrightContrastChange(m);
+  w_->Execute();
+
+  EXPECT_FALSE(w_->isVisible());
+  EXPECT_EQ(w_->EditBright->text(), "78") << "no device's value came back";
+  EXPECT_EQ(w_->Win[TDeviceSetup::WinCapture].EditWidth->text(), "78") << "no up-down step was taken";
+  EXPECT_TRUE(g.notified.empty()) << "nothing was sent to the main window either";
 }
 
 TEST_F(DeviceSetupTest, SingleInputDisablesTheSelectorAndAClickSwitchesInputs) {
