@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "about_form.h"
+#include "call_scope.h"
 #include "device_setup_form.h"
 #include "frame_storage.h"
 #include "histogram_form.h"
@@ -271,7 +272,7 @@ void TMain::ButRecSetupClick() {
 void TMain::ButAboutClick() { AboutBox->Execute(); }
 
 void TMain::NotifyHidden(int index) {
-  if (WindowCallbacks[static_cast<size_t>(index)]) WindowCallbacks[static_cast<size_t>(index)](index, 0);
+  callscope::CallHost(WindowCallbacks[static_cast<size_t>(index)], int32_t{index}, int32_t{0});
 }
 
 void TMain::DeviceSetupHide() {

@@ -124,6 +124,9 @@ class TMain : public plat::Form {
   void PrepareToWorq(int32_t &Step, QString &Text, bool &Finish);
   // The body of FrameReady, in the main window's thread.
   void TakeFrame(int32_t InputStatus, uint8_t *Continue);
+  // False once the library has let go of this window: the host closed it from one of its
+  // callbacks, and what still runs in the window returns at once.
+  bool IsCurrent() const { return Main == this; }
 
   // The frame message, and the redraw timer of still frames and pictures.
   void DrawFrame(plat::Message &Msg);

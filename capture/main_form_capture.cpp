@@ -1,6 +1,7 @@
 // Device opening and closing, the view modes of the main window (picture, idle, live,
 // still) with its capture buttons, and the device's frame callback: taking the frame,
 // the host's frame callback, recording and the hand-over to the window for drawing.
+#include "call_scope.h"
 #include "device_setup_form.h"
 #include "frame_storage.h"
 #include "image_box.h"
@@ -39,8 +40,9 @@ void TMain::CloseOpenDevice() {
   // The device's own buffer goes with the device; the copy box stays the current frame.
   if (FrameBox == DmaBox.get()) FrameBox = CopyBox.get();
   d.Close();
-  d.UnloadDeviceLibrary();
-  delete DeviceProxy;
+  // Closed from inside its own frame delivery, the device and its library stay until the
+  // delivery has returned.
+  callscope::FreeProxy(DeviceProxy);
   DeviceProxy = nullptr;
 }
 
@@ -62,6 +64,9 @@ bool TMain::OpenDevice(const std::string &LibraryName, const std::string &Device
     EnableDeviceControl(false);
   }
   ViewMode = ViewPicture;
+  // A device closed inside its own frame delivery must be gone before a library is loaded:
+  // the library's device table would otherwise hold the old device and the new one.
+  if (!callscope::FreeWaitingDevices()) return false;
   DeviceProxy = new zyproxy::TZy5nnDevice;
   if (!DeviceProxy->LoadDeviceLibrary(LibraryName)) return FailOpen(SLibraryBindError);
   const int32_t opened = DeviceProxy->Open(DeviceName.c_str(), FirmwareName.c_str());
@@ -153,6 +158,7 @@ bool TMain::PlayBitmap(plat::Bitmap &Bitmap) {
 }
 
 void VM_CALL FrameReady(int32_t InputStatus, int32_t, uint8_t *Continue) {
+  const callscope::TScope delivery(callscope::TCall::Delivery);
   if (Main) Main->TakeFrame(InputStatus, Continue);
 }
 
@@ -160,9 +166,9 @@ void TMain::TakeFrame(int32_t InputStatus, uint8_t *Continue) {
   const bool taken = DeviceProxy && TakeDeviceFrame();
   if (taken) {
     int32_t keep = -1;
-    if (FrameCallback)
-      FrameCallback(FrameBox->Buffer(), FrameBox->Width(), FrameBox->Height(),
-                    static_cast<int32_t>(FrameBox->Bits()), InputStatus, RecStatus, &keep);
+    callscope::CallHost(FrameCallback, FrameBox->Buffer(), FrameBox->Width(), FrameBox->Height(),
+                        static_cast<int32_t>(FrameBox->Bits()), InputStatus, int32_t{RecStatus}, &keep);
+    if (!IsCurrent()) return;  // the host closed the library in its callback
     if (keep != 0 && RecStatus == VM_REC_RECORDING) RecordFrame(InputStatus);
   }
   if (Continue) *Continue = ContinueFlag;

@@ -27,8 +27,12 @@ void TMain::ButSelectDeviceClick() {
   d.DeviceName = open ? GetText255(MainConfig.DeviceName) : std::string();
   d.FirmwareName = open ? GetText255(MainConfig.FirmwareName) : std::string();
   DeviceSetup->Close();
-  for (;;) {
-    if (!d.Execute()) {
+  // The host may close the library from a callback at any step (a window callback, or its
+  // frame callback while the chooser is shown); the loop then ends at once.
+  while (IsCurrent()) {
+    const bool chosen = d.Execute();
+    if (!IsCurrent()) return;
+    if (!chosen) {
       EnableDeviceControl(DeviceProxy != nullptr);
       if (!DeviceProxy) PlayBitmap(*NoVideoBitmap);
       return;

@@ -3,6 +3,7 @@
 // current zoom and pan, the status texts, the mouse selection and the strobe kept in step
 // with the device; the frame-rate and redraw timers and the loading of the DSP bank.
 
+#include "call_scope.h"
 #include "device_setup_form.h"
 #include "histogram_form.h"
 #include "image_box.h"
@@ -54,11 +55,10 @@ void TMain::DrawFrame(plat::Message &Msg) {
   if (!FrameBox) return;
   const int32_t status = static_cast<int32_t>(Msg.WParam);
   const int32_t source = static_cast<int32_t>(Msg.LParam);
-  if (DrawCallback) {
-    int32_t keep = 0;  // not read afterwards
-    DrawCallback(FrameBox->Buffer(), FrameBox->Width(), FrameBox->Height(),
-                 static_cast<int32_t>(FrameBox->Bits()), status, RecStatus, &keep);
-  }
+  int32_t keep = 0;  // not read afterwards
+  callscope::CallHost(DrawCallback, FrameBox->Buffer(), FrameBox->Width(), FrameBox->Height(),
+                      static_cast<int32_t>(FrameBox->Bits()), status, int32_t{RecStatus}, &keep);
+  if (!IsCurrent()) return;  // the host closed the library in its callback
   WinBox->SetFrameWidth(FrameBox->Width());
   WinBox->SetFrameHeight(FrameBox->Height());
   if (!WinBox->Restored()) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "about_form.h"
+#include "call_scope.h"
 #include "device_dialog_form.h"
 #include "device_setup_form.h"
 #include "frame_storage.h"
@@ -146,7 +147,7 @@ void PlaceAt(plat::Form *w, int32_t left, int32_t top) { w->SetBounds(left, top,
 
 template <class F>
 void FreeWindow(F *&window) {
-  plat::FreeForm(window);
+  callscope::FreeForm(window);  // the host may have closed the library from this window's callback
   window = nullptr;
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "call_scope.h"
 #include "device_dialog_form.h"
 #include "device_setup_form.h"
 #include "file_version.h"
@@ -24,6 +25,7 @@ namespace {
 
 // The device context of the host bitmap: valid while the main window lives.
 TVmDeviceContext HostContext{};
+bool Closing = false;  // the main window's shutdown runs
 
 bool HasDevice() { return Main && Main->DeviceProxy; }
 
@@ -93,20 +95,30 @@ uint32_t LibraryVersion() {
   return GetPackedFileVersion(plat::ModuleFileName(reinterpret_cast<const void *>(&LibraryVersion)));
 }
 
-// CreateMainWindow. A second call while the main window exists creates no other one.
+// CreateMainWindow. A second call while the main window exists creates no other one. Nor
+// does a call while the last close still runs, or before a device closed inside its own
+// frame delivery has been let go (the host closed the library in its frame callback and
+// opens it again there): the answer is then "no device", and a later call opens.
 int32_t OpenDevice(int32_t ShowWizard) {
-  if (!Main) plat::CreateForm<TMain>(ShowWizard);
+  callscope::FreeWaiting();
+  if (!Main && !Closing && callscope::FreeWaitingDevices()) plat::CreateForm<TMain>(ShowWizard);
   return Main && Main->DeviceProxy ? Vidmora_Ok : Vidmora_NoDevice;
 }
 
-// DestroyMainWindow.
+// DestroyMainWindow. The host may call it from any of its callbacks: the window and its
+// device are shut down at once, and what the calls on the stack still run in stays until
+// they have returned (call_scope.h).
 void CloseDevice() {
-  if (!Main) return;
-  Main->CloseMode = 2;
-  Main->Close();
-  plat::FreeForm(Main);
-  Main = nullptr;
+  TMain *m = Main;
+  if (!m) return;
+  m->CloseMode = 2;
+  m->Close();  // hides a shown window; its window callback may close the library itself
+  if (Main != m) return;
+  Main = nullptr;  // from here on neither the exports nor the device's frames reach it
   HostContext = TVmDeviceContext{};
+  Closing = true;
+  callscope::FreeForm(m);
+  Closing = false;
 }
 
 int32_t StartCapture(TFrameCallback FrameCallback, TFrameCallback DrawCallback) {
@@ -189,7 +201,8 @@ int32_t GetFrame(int32_t Index, TFrameCallback Callback) {
   const size_t i = static_cast<size_t>(Index - 1);
   const int32_t status = i < Main->FrameStatuses.size() ? Main->FrameStatuses[i] : int32_t{VM_INPUT_PICTURE};
   int32_t keep = 0;
-  Callback(buffer.data(), f.Width, f.Height, f.Bits, status, VM_REC_STOPPED, &keep);
+  callscope::CallHost(Callback, static_cast<void *>(buffer.data()), f.Width, f.Height, f.Bits, status,
+                      int32_t{VM_REC_STOPPED}, &keep);
   return Vidmora_Ok;
 }
 
@@ -229,6 +242,7 @@ int32_t ShowWindow(int32_t Index, int32_t Flags, TWindowCallback WindowCallback)
     case VM_WINDOW_DEVICE_DIALOG:
       m.WindowCallbacks[3] = WindowCallback;
       m.ButSelectDeviceClick();  // modal; may close the open device and open another
+      if (!m.IsCurrent()) return 0;  // the host closed the library from a callback meanwhile
       // The chooser frees the device buttons again; while the host captures they stay off.
       if (m.FrameCallback || m.DrawCallback) EnableHostLockedButtons(m, false);
       return m.DeviceProxy ? 1 : 0;

@@ -1,7 +1,6 @@
-// The capture library's exports as a host uses them: Vidmora.so loaded with dlopen from a
-// copy in a temporary folder (so that its settings files land there), with the real
-// Zy310vx.so as the device. Modal windows the library shows on its own are answered by
-// closing them from the event loop.
+// The capture library's exports as a host uses them, loaded from a copy in a temporary
+// folder with the real Zy310vx.so as the device. Modal windows the library shows on its own
+// are answered by closing them from the event loop.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -15,23 +14,10 @@
 #include <set>
 #include <vector>
 
-#include "test_files.h"
-#include "test_paths.h"
-#include "vidmora_api.h"
-#include "vm_bindproc.h"
-#include "vm_dynlib.h"
+#include "vidmora_library.h"
 #include "wait_for.h"
 
 namespace {
-
-const char kZyDevice[] = "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n";
-
-// Every export of the table, bound by name.
-struct VidmoraApi {
-#define VM_API_FIELD(ret, name, params, args) PVidmora_##name name = nullptr;
-  VIDMORA_FUNCTIONS(VM_API_FIELD)
-#undef VM_API_FIELD
-};
 
 // Closes every modal window the library shows, recording each message box's text.
 class ModalCloser {
@@ -83,55 +69,12 @@ void VM_CALL OnGetFrame(void *data, int32_t w, int32_t h, int32_t bits, int32_t 
 
 void VM_CALL OnHidden(int32_t index, int32_t reserved) { seen.hidden.push_back(index * 10 + reserved); }
 
-QWidget *TopLevel(const char *name) {
-  for (QWidget *w : QApplication::topLevelWidgets())
-    if (w->objectName() == name) return w;
-  return nullptr;
-}
-
-class VidmoraExports : public ::testing::Test {
+class VidmoraExports : public LoadedVidmora {
  protected:
   void SetUp() override {
-    const char *tmp = getenv("TMPDIR");
-    oldTmp_ = tmp ? tmp : "";
-    setenv("TMPDIR", dir_.path().c_str(), 1);  // the recording file goes there
+    LoadedVidmora::SetUp();
     seen = Seen{};
   }
-  void TearDown() override {
-    if (lib_) {
-      if (opened_) api_.CloseDevice();
-      plat::FreeLibrary(lib_);
-    }
-    if (oldTmp_.empty())
-      unsetenv("TMPDIR");
-    else
-      setenv("TMPDIR", oldTmp_.c_str(), 1);
-  }
-
-  // Loads a copy of Vidmora.so from the temporary folder; `ini` becomes its settings file.
-  void Load(const std::string &ini, const std::string &source = BinPath("Vidmora.so")) {
-    std::filesystem::copy_file(source, dir_.file("Vidmora.so"));
-    if (!ini.empty()) WriteFileBytes(dir_.file("Vidmora.ini"), ini);
-    lib_ = plat::LoadLibrary(dir_.file("Vidmora.so"));
-    ASSERT_NE(lib_, nullptr) << plat::LastLoadError();
-    bool allOk = true;
-#define VM_API_BIND(ret, name, params, args) BindProc(lib_, allOk, api_.name, "Vidmora_" #name);
-    VIDMORA_FUNCTIONS(VM_API_BIND)
-#undef VM_API_BIND
-    ASSERT_TRUE(allOk);
-  }
-  int32_t Open() {
-    opened_ = true;
-    return api_.OpenDevice(0);
-  }
-
-  TempDir dir_;
-  VidmoraApi api_;
-  plat::LibHandle lib_ = nullptr;
-  bool opened_ = false;
-
- private:
-  std::string oldTmp_;
 };
 
 TEST(VidmoraLibrary, ExportsExactlyTheTwentyOneNames) {
