@@ -1,9 +1,8 @@
-// The calls on the stack that a close must not free under, and what waits for them to return.
+// The calls on the stack that a close must not free under, and what waits for them.
 #include "call_scope.h"
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QTimer>
 #include <vector>
 
 #include "vm_form.h"
@@ -21,34 +20,18 @@ struct TWaiting {
   int calls = 0, deliveries = 0;
   std::vector<QPointer<plat::Form>> forms;  // shut down, in the order they were freed
   std::vector<zyproxy::TZy5nnDevice *> proxies;
-  QPointer<QObject> poster;  // context of the posted release; deleted with the library
-  bool posted = false;
 
   TWaiting() = default;
   TWaiting(const TWaiting &) = delete;
   TWaiting &operator=(const TWaiting &) = delete;
-  // The library is unloaded: nothing of it runs any more, so everything goes now. Windows
-  // need the application; without one they are left to the process's end.
+  // The library is unloaded: nothing of it runs any more. Windows need the application;
+  // without one they are left to the process's end.
   ~TWaiting() {
     for (zyproxy::TZy5nnDevice *p : proxies) ReleaseProxy(p);
-    if (!QCoreApplication::instance()) return;
-    for (QPointer<plat::Form> &f : forms) plat::FreeForm(f.data());
-    delete poster.data();
+    if (QCoreApplication::instance())
+      for (QPointer<plat::Form> &f : forms) plat::FreeForm(f.data());
   }
 } w;
-
-// Once the event loop runs again, every call that was on the stack has returned.
-void PostRelease() {
-  if (w.posted || (w.forms.empty() && w.proxies.empty())) return;
-  QCoreApplication *app = QCoreApplication::instance();
-  if (!app) return;
-  if (!w.poster) w.poster = new QObject(app);
-  w.posted = true;
-  QTimer::singleShot(0, w.poster.data(), [] {
-    w.posted = false;
-    FreeWaiting();
-  });
-}
 
 }  // namespace
 
@@ -60,7 +43,6 @@ TScope::TScope(TCall kind) : kind_(kind) {
 TScope::~TScope() {
   --w.calls;
   if (kind_ == TCall::Delivery) --w.deliveries;
-  PostRelease();
 }
 
 void FreeForm(plat::Form *form) {

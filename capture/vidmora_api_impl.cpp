@@ -106,8 +106,8 @@ int32_t OpenDevice(int32_t ShowWizard) {
 }
 
 // DestroyMainWindow. The host may call it from any of its callbacks: the window and its
-// device are shut down at once, and what the calls on the stack still run in stays until
-// they have returned (call_scope.h).
+// device are shut down at once, and what the calls on the stack still run in is freed
+// later (call_scope.h).
 void CloseDevice() {
   TMain *m = Main;
   if (!m) return;
@@ -154,6 +154,7 @@ int32_t StartRec() {
   if (capacity == 0) return Vidmora_NoCapacity;
   Main->ToolBar->setEnabled(false);
   plat::ProcessMessages();
+  if (!Main) return Vidmora_NoCallback;  // the host closed the library from a callback just now
   Main->RecStatus = VM_REC_RECORDING;
   return Vidmora_Ok;
 }

@@ -72,21 +72,24 @@ class CloseInCallback : public LoadedVidmora {
   }
 
   // Waits for the close from inside the callback; afterwards nothing more reaches the
-  // host, the library's windows are gone and its exports find no device.
+  // host, no window of the library shows and its exports find no device.
   void ExpectClosedForGood() {
     ASSERT_TRUE(WaitFor([] { return host.closed; }));
     opened_ = false;
     WaitFor([] { return false; }, 300);  // live frames would keep coming here
     EXPECT_EQ(host.afterClose, 0);
-    EXPECT_TRUE(WaitFor([] { return TopLevel("Main") == nullptr && TopLevel("Histogram") == nullptr; }));
+    for (QWidget *w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
     EXPECT_EQ(api_.StartCapture(&OnFrame, &OnDraw), Vidmora_NoDevice);
     EXPECT_EQ(api_.GetCountFrames(), 0);
   }
 
-  // A later open works, and frames flow again.
+  // A later open works, and frames flow again; the closed window has gone by then.
   void ExpectOpensAgain() {
     host.closed = false;
     Capture(false);
+    int mains = 0;
+    for (QWidget *w : QApplication::topLevelWidgets()) mains += w->objectName() == "Main";
+    EXPECT_EQ(mains, 1);
     EXPECT_EQ(api_.StopCapture(), Vidmora_Ok);
   }
 };
@@ -140,6 +143,21 @@ TEST_F(CloseInCallback, WindowCallbackFiredByTheCloseItself) {
   host.armed = true;
   api_.CloseDevice();
   EXPECT_EQ(host.windows, 1);
+  ExpectClosedForGood();
+  ExpectOpensAgain();
+}
+
+// The chooser, asked for by the host, first closes the shown settings window; the host
+// closes the library in that window's callback, and the chooser never comes up.
+TEST_F(CloseInCallback, WindowCallbackOfTheSettingsWindowTheChooserCloses) {
+  Capture(false);
+  ASSERT_EQ(api_.ShowWindow(VM_WINDOW_DEVICE_SETUP, 0, &OnHidden), Vidmora_Ok);
+  host.closeIn = CloseIn::Window;
+  host.armed = true;
+  const ModalCloser closer;
+  EXPECT_EQ(api_.ShowWindow(VM_WINDOW_DEVICE_DIALOG, 0, nullptr), 0) << "no device is open afterwards";
+  EXPECT_EQ(host.windows, 1);
+  EXPECT_TRUE(closer.modalWindows.empty());
   ExpectClosedForGood();
   ExpectOpensAgain();
 }

@@ -5,12 +5,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -18,26 +15,6 @@
 #include "wait_for.h"
 
 namespace {
-
-// Closes every modal window the library shows, recording each message box's text.
-class ModalCloser {
- public:
-  ModalCloser() {
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      QWidget *w = QApplication::activeModalWidget();
-      if (!w || !w->isVisible()) return;
-      if (auto *box = qobject_cast<QMessageBox *>(w)) messages.push_back(box->text());
-      else modalWindows.push_back(w->objectName());
-      w->close();
-    });
-    timer_.start();
-  }
-  std::vector<QString> messages, modalWindows;
-
- private:
-  QTimer timer_;
-};
 
 // What the host callbacks saw; callbacks carry no user data, so this is global.
 struct Seen {

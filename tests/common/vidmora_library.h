@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "test_files.h"
 #include "test_paths.h"
@@ -34,6 +37,26 @@ inline QWidget *TopLevel(const char *name) {
     if (w->objectName() == name) return w;
   return nullptr;
 }
+
+// Closes every modal window the library shows, recording each message box's text.
+class ModalCloser {
+ public:
+  ModalCloser() {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget *w = QApplication::activeModalWidget();
+      if (!w || !w->isVisible()) return;
+      if (auto *box = qobject_cast<QMessageBox *>(w)) messages.push_back(box->text());
+      else modalWindows.push_back(w->objectName());
+      w->close();
+    });
+    timer_.start();
+  }
+  std::vector<QString> messages, modalWindows;
+
+ private:
+  QTimer timer_;
+};
 
 // Loads the library in SetUp's place (Load), and closes and unloads it after the test. The
 // recording buffer's file goes to the test's folder too.
