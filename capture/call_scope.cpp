@@ -71,12 +71,14 @@ bool FreeWaitingDevices() {
   return w.proxies.empty();
 }
 
-void FreeWaiting() {
-  FreeWaitingDevices();
-  if (w.calls != 0) return;
-  std::vector<QPointer<plat::Form>> forms;
-  forms.swap(w.forms);
-  for (QPointer<plat::Form> &f : forms) plat::FreeForm(f.data());  // a child may have gone with its owner
+bool FreeWaiting() {
+  const bool devicesGone = FreeWaitingDevices();
+  if (w.calls == 0) {
+    std::vector<QPointer<plat::Form>> forms;
+    forms.swap(w.forms);
+    for (QPointer<plat::Form> &f : forms) plat::FreeForm(f.data());  // a child may have gone with its owner
+  }
+  return devicesGone;
 }
 
 }  // namespace callscope

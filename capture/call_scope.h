@@ -54,7 +54,7 @@ void FreeProxy(zyproxy::TZy5nnDevice *proxy);
 bool FreeWaitingDevices();
 
 // Frees whatever waits and may be freed now: the devices when no delivery runs, the
-// windows when no call runs.
-void FreeWaiting();
+// windows when no call runs. False while a device still waits (see FreeWaitingDevices).
+bool FreeWaiting();
 
 }  // namespace callscope

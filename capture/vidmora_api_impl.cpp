@@ -100,8 +100,8 @@ uint32_t LibraryVersion() {
 // frame delivery has been let go (the host closed the library in its frame callback and
 // opens it again there): the answer is then "no device", and a later call opens.
 int32_t OpenDevice(int32_t ShowWizard) {
-  callscope::FreeWaiting();
-  if (!Main && !Closing && callscope::FreeWaitingDevices()) plat::CreateForm<TMain>(ShowWizard);
+  const bool devicesGone = callscope::FreeWaiting();
+  if (!Main && !Closing && devicesGone) plat::CreateForm<TMain>(ShowWizard);
   return Main && Main->DeviceProxy ? Vidmora_Ok : Vidmora_NoDevice;
 }
 
