@@ -93,6 +93,11 @@ void TValueGrid::CommitEdit() {
   setCurrentIndex(cell);
 }
 
+bool TValueGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
+  if (OnGetPickList && index.isValid() && index.column() == 1) OnGetPickList(index.row());
+  return QTableWidget::edit(index, trigger, event);
+}
+
 TEditSignal::TEditSignal(QWidget *owner)
     : Form(owner), Editor(new TValueGrid(0, 2, this)), ListBox(new QListWidget(this)), Box(new QComboBox(this)) {
   setObjectName("EditSignal");
@@ -128,6 +133,7 @@ TEditSignal::TEditSignal(QWidget *owner)
     if (column == 0) Editor->setCurrentCell(row, 1);  // keys are not edited
     else EditorGetPickList(row);
   });
+  Editor->OnGetPickList = [this](int row) { EditorGetPickList(row); };
   connect(Box, &QComboBox::activated, this, [this] { BoxClick(); });
   connect(ButSave, &QPushButton::clicked, this, [this] { ButSaveClick(); });
   connect(ButCancel, &QPushButton::clicked, this, [this] { ButCancelClick(); });

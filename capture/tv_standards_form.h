@@ -18,6 +18,12 @@ class TValueGrid : public QTableWidget {
   using QTableWidget::QTableWidget;
   // Takes the text of a cell being edited into the cell.
   void CommitEdit();
+  // Asked for the pick list of a row whenever the grid would open its editor on the row's
+  // value cell: a click on it (also on the cell already current), a key, a move to it.
+  std::function<void(int row)> OnGetPickList;
+
+ protected:
+  bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 };
 
 class TEditSignal : public plat::Form {
