@@ -65,6 +65,7 @@ class TEditSignal : public plat::Form {
   QComboBox *Box;
 
  private:
+  void LayoutControls(int keyWidth);
   int32_t Selected() const;  // the selected entry, or -1
   void ShowEntry(int32_t i);
   void SetValue(int row, const QString &text);
