@@ -145,6 +145,8 @@ void CheckRows(const QAbstractItemView *v, const QModelIndex &parent, Cuts &cuts
     for (int c = 0; c < m->columnCount(parent); ++c) {
       const QModelIndex i = m->index(r, c, parent);
       const QString text = i.data(Qt::DisplayRole).toString();
+      const QRect cell = v->visualRect(i);
+      if (cell.isEmpty()) continue;  // in a collapsed branch
       if (!text.isEmpty()) {
         QStyleOptionViewItem opt;
         opt.initFrom(v);
@@ -153,9 +155,6 @@ void CheckRows(const QAbstractItemView *v, const QModelIndex &parent, Cuts &cuts
         opt.decorationSize = v->iconSize().isValid() ? v->iconSize() : QSize(16, 16);
         opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
         const QSize need = v->itemDelegateForIndex(i)->sizeHint(opt, i);
-        const QRect cell = v->visualRect(i);
-        if (cell.isEmpty()) continue;  // in a collapsed branch
-        if (cell.isEmpty()) continue;  // in a collapsed branch
         const int right = std::min(cell.right(), v->viewport()->width() - 1);
         Expect(cuts, v, text, need, QSize(right - cell.left() + 1, cell.height()));
       }
@@ -207,8 +206,6 @@ class WindowTexts : public ::testing::Test {
   void TearDown() override { FreeMainWindow(); }
 
  public:
- public:
-
   // Runs `check` on the modal window `name` while `open` shows it.
   void WhileModal(const char *name, const std::function<void()> &open, const std::function<void(plat::Form &)> &check) {
     bool shown = false;
