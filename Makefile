@@ -1,13 +1,16 @@
 # Set-up, build, test, run and benchmark on a fresh Debian machine.
 PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
             fonts-liberation2 fonts-dejavu-core
+PACKAGES += qt6-translations-l10n  # Qt's own dialogs in Russian
 BENCH_PACKAGES := libyuv-dev libopencv-dev
 JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-san
 BENCH_BUILD ?= build-bench
+# What `make run` needs: the sample host and the two libraries it loads.
+RUN_TARGETS := VidmoraTest Vidmora Zy310vx
 
-.PHONY: all deps bench-deps build test sanitize run bench clean
+.PHONY: all deps bench-deps configure build test sanitize run bench clean
 
 all: build
 
@@ -18,8 +21,10 @@ deps:
 bench-deps:
 	@bash scripts/install-packages.sh $(PACKAGES) $(BENCH_PACKAGES)
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
@@ -30,7 +35,8 @@ sanitize: deps
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
 
-run: build
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	@bash scripts/run-host.sh $(BUILD)/bin
 
 bench: bench-deps

@@ -49,12 +49,12 @@ void TDeviceSetup::CreateSignalRows(QGroupBox *box, TSignalControls &c, const ch
   c.ButStandart->setObjectName(sfx.isEmpty() ? "ButStandartIn" : "ButStandartOut");
   c.ButStandart->setToolTip("Таблица стандартов");
   c.ButStandart->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-  c.ButStandart->setGeometry(210, 14, 21, 21);
+  c.ButStandart->setGeometry(setupctl::kRowRight - 21, 14, 21, 21);
   QLabel **values[] = {&c.StSignalType, &c.StTotalLineNs, &c.StTotalLinesCount, &c.StFreqFrame};
   for (size_t i = 0; i < std::size(kSignalRows); ++i) {
     const SignalRow &row = kSignalRows[i];
-    setupctl::NewLabel(QString("Lb") + row.name + sfx, QString::fromUtf8(row.caption), box, {8, row.y, 150, 13});
-    *values[i] = setupctl::NewLabel(row.name + sfx, QString(), box, {158, row.y, 80, 13});
+    *values[i] = setupctl::NewCaptionAndValue(QString("Lb") + row.name + sfx, QString::fromUtf8(row.caption),
+                                              row.name + sfx, box, row.y);
   }
 }
 

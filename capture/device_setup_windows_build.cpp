@@ -63,10 +63,10 @@ void TDeviceSetup::CreateWindowGroup(QGroupBox *box, TWin w, const char *suffix)
   setupctl::NewLabel("LbTop" + sfx, "Сверху", box, {8, 66, 100, 13});
   c.EditTop = NewEdit("EditTop" + sfx, box, {170, 62, 60, 21});
   c.TrBarTop = NewBar("TrBarTop" + sfx, box, {8, 86, 222, 22});
-  setupctl::NewLabel("LbWidth" + sfx, "Ширина", box, {8, 114, 46, 13});
-  c.EditWidth = NewEdit("EditWidth" + sfx, box, {56, 110, 44, 21});
+  setupctl::NewLabel("LbWidth" + sfx, "Ширина", box, {8, 114, 48, 13});
+  c.EditWidth = NewEdit("EditWidth" + sfx, box, {57, 110, 44, 21});
   c.UpDownWidth = new TUpDown("UpDownWidth" + sfx, c.EditWidth, box);
-  c.UpDownWidth->setGeometry(100, 110, 16, 21);
+  c.UpDownWidth->setGeometry(101, 110, 16, 21);
   setupctl::NewLabel("LbHeight" + sfx, "Высота", box, {124, 114, 46, 13});
   c.EditHeight = NewEdit("EditHeight" + sfx, box, {170, 110, 44, 21});
   c.UpDownHeight = new TUpDown("UpDownHeight" + sfx, c.EditHeight, box);
@@ -91,8 +91,7 @@ void TDeviceSetup::CreateWindowGroup(QGroupBox *box, TWin w, const char *suffix)
 void TDeviceSetup::CreateLineLength(QGroupBox *box, TWin w, const char *suffix, int y) {
   const QString sfx = QString::fromUtf8(suffix);
   TWinControls &c = Win[w];
-  setupctl::NewLabel("LbFreq" + sfx, "Частота оцифровки, МГц", box, {8, y, 150, 13});
-  c.StFreq = setupctl::NewLabel("StFreq" + sfx, QString(), box, {160, y, 72, 13});
+  c.StFreq = setupctl::NewCaptionAndValue("LbFreq" + sfx, "Частота оцифровки, МГц", "StFreq" + sfx, box, y);
   setupctl::NewLabel("LbLenLine" + sfx, "Длина строки", box, {8, y + 20, 100, 13});
   c.EditLenLine = NewEdit("EditLenLine" + sfx, box, {170, y + 16, 60, 21});
   c.TrBarLenLine = NewBar("TrBarLenLine" + sfx, box, {8, y + 40, 222, 22});

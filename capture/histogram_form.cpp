@@ -25,22 +25,25 @@ constexpr int32_t kBevelTop = plat::ToolBar::kHeight + 4;
 constexpr int32_t kGap = 8;  // between the frame, the scroll bar, the area list and the panel
 constexpr QImage::Format kAxisFormat = QImage::Format_RGB32;
 
+// The statistics rows: label, value and whether the value takes a line of its own under
+// the label (the area's two corner points, four digits each, do not fit beside it).
 struct StatRow {
   const char *label;
   const char *name;
   QLabel *THistogram::*field;
+  bool valueBelow;
 };
 const StatRow kStatRows[] = {
-    {"Область вычисления гистограммы", "StArea", &THistogram::StArea},
-    {"Минимальный уровень сигнала", "StMin", &THistogram::StMin},
-    {"Максимальный уровень сигнала", "StMax", &THistogram::StMax},
-    {"Средний уровень сигнала", "StAvr", &THistogram::StAvr},
-    {"Среднее квадратическое отклонение", "StDp", &THistogram::StDp},
-    {"Количество пикселей в изображении", "StPixels", &THistogram::StPixels},
-    {"Отсчетов в гистограмме", "StCount", &THistogram::StCount},
-    {"Диапазон значений уровня сигнала", "StRange", &THistogram::StRange},
-    {"Количество пикселей в диапазоне", "StPixelsRange", &THistogram::StPixelsRange},
-    {"Относительное количество пикселей, %", "StPercents", &THistogram::StPercents},
+    {"Область вычисления гистограммы", "StArea", &THistogram::StArea, true},
+    {"Минимальный уровень сигнала", "StMin", &THistogram::StMin, false},
+    {"Максимальный уровень сигнала", "StMax", &THistogram::StMax, false},
+    {"Средний уровень сигнала", "StAvr", &THistogram::StAvr, false},
+    {"Среднее квадратическое отклонение", "StDp", &THistogram::StDp, false},
+    {"Количество пикселей в изображении", "StPixels", &THistogram::StPixels, false},
+    {"Отсчетов в гистограмме", "StCount", &THistogram::StCount, false},
+    {"Диапазон значений уровня сигнала", "StRange", &THistogram::StRange, false},
+    {"Количество пикселей в диапазоне", "StPixelsRange", &THistogram::StPixelsRange, false},
+    {"Относительное количество пикселей, %", "StPercents", &THistogram::StPercents, false},
 };
 
 int Bottom(const QWidget *w) { return w->y() + w->height(); }
@@ -167,8 +170,14 @@ void THistogram::CreatePanel() {
     QLabel *value = new QLabel(Panel);
     value->setObjectName(r.name);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    grid->addWidget(new QLabel(QString::fromUtf8(r.label), Panel), row, 0);
-    grid->addWidget(value, row++, 1);
+    // The panel is sized while the values are empty: each keeps the height of a line of text.
+    value->setMinimumHeight(value->fontMetrics().size(Qt::TextSingleLine, "0").height());
+    grid->addWidget(new QLabel(QString::fromUtf8(r.label), Panel), row, 0, 1, r.valueBelow ? 2 : 1);
+    if (r.valueBelow)
+      grid->addWidget(value, ++row, 0, 1, 2);
+    else
+      grid->addWidget(value, row, 1);
+    ++row;
     this->*r.field = value;
   }
 }

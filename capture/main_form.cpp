@@ -61,7 +61,9 @@ constexpr ToolSpec kTools[] = {
 };
 
 constexpr int kDesignedWidth = 549, kDesignedHeight = 445;
-const std::vector<int> kStatusPanelWidths = {50, 50, 80, 80, 100};
+// Wide enough for four-digit coordinates, 16-bit amplitudes and rates up to 999.9 Hz in the
+// window's font.
+const std::vector<int> kStatusPanelWidths = {60, 60, 96, 86, 100};
 
 }  // namespace
 

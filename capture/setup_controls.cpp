@@ -108,6 +108,17 @@ QLabel *NewLabel(const QString &name, const QString &caption, QWidget *parent, c
   return l;
 }
 
+QLabel *NewCaptionAndValue(const QString &captionName, const QString &caption, const QString &valueName,
+                           QWidget *parent, int y) {
+  constexpr int kLeft = 8, kGap = 4, kHeight = 13;
+  const int captionWidth = parent->fontMetrics().size(Qt::TextSingleLine, caption).width();
+  NewLabel(captionName, caption, parent, {kLeft, y, captionWidth, kHeight});
+  const int valueLeft = kLeft + captionWidth + kGap;
+  QLabel *value = NewLabel(valueName, QString(), parent, {valueLeft, y, kRowRight - valueLeft, kHeight});
+  value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return value;
+}
+
 QGroupBox *NewGroup(const QString &name, const QString &caption, QWidget *parent, const QRect &place) {
   auto *g = new QGroupBox(caption, parent);
   g->setObjectName(name);

@@ -80,6 +80,12 @@ void CheckOnly(std::span<QRadioButton *const> radios, const std::function<bool(i
 // A label, group box or button with its object name, caption and place.
 QLabel *NewLabel(const QString &name, const QString &caption, QWidget *parent, const QRect &place);
 QGroupBox *NewGroup(const QString &name, const QString &caption, QWidget *parent, const QRect &place);
+// Where the rows of the window's 239-pixel groups end (x of the first pixel right of them).
+constexpr int kRowRight = 231;
+// A row of a group: the caption at x 8, as wide as its text in the group's font, and after
+// it the value label, right-aligned up to kRowRight; returns the value label.
+QLabel *NewCaptionAndValue(const QString &captionName, const QString &caption, const QString &valueName,
+                           QWidget *parent, int y);
 template <class Button>
 Button *NewButton(const QString &name, const QString &caption, QWidget *parent, const QRect &place) {
   auto *b = new Button(caption, parent);

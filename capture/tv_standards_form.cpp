@@ -45,6 +45,9 @@ const RowKind kRows[] = {
     {"PLL Base", Rule::AnyInteger, &TTvSignal::PllBase, false},
 };
 constexpr int kRowCount = static_cast<int>(std::size(kRows));
+// Designed client size and widths of the key and value columns; the key column grows to
+// its widest key, and the window with it.
+constexpr int kClientWidth = 392, kClientHeight = 444, kKeyWidth = 217, kValueWidth = 163;
 constexpr int kScanRow = 3;
 const QColor kNavy(0, 0, 128);
 
@@ -75,12 +78,21 @@ bool Accepts(Rule rule, int32_t v) {
 int32_t UsedCount() { return std::clamp(Standards.Count, 0, TvStandardsCapacity); }
 bool TableFull() { return Standards.Count >= std::min(Standards.Capacity, TvStandardsCapacity); }
 
-QPushButton *MakeButton(QWidget *parent, const char *name, const char *caption, const char *hint, QRect bounds) {
+QPushButton *MakeButton(QWidget *parent, const char *name, const char *caption, const char *hint) {
   auto *b = new QPushButton(QString::fromUtf8(caption), parent);
   b->setObjectName(name);
   b->setToolTip(QString::fromUtf8(hint));
-  b->setGeometry(bounds);
   return b;
+}
+
+// Buttons of one height side by side across `width`, with `gap` pixels around each.
+void PlaceButtonRow(std::initializer_list<QPushButton *> row, int y, int width, int gap) {
+  const int n = static_cast<int>(row.size()), w = (width - gap * (n + 1)) / n;
+  int x = gap;
+  for (QPushButton *b : row) {
+    b->setGeometry(x, y, w, 25);
+    x += w + gap;
+  }
 }
 
 }  // namespace
@@ -93,33 +105,34 @@ void TValueGrid::CommitEdit() {
   setCurrentIndex(cell);
 }
 
+bool TValueGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
+  if (OnGetPickList && index.isValid() && index.column() == 1) OnGetPickList(index.row());
+  return QTableWidget::edit(index, trigger, event);
+}
+
 TEditSignal::TEditSignal(QWidget *owner)
     : Form(owner), Editor(new TValueGrid(0, 2, this)), ListBox(new QListWidget(this)), Box(new QComboBox(this)) {
   setObjectName("EditSignal");
   setWindowTitle("Выбор телевизионного сигнала");
-  setFixedSize(392, 444);
   SetPosition(plat::FormPosition::ScreenCenter);
 
   Editor->setObjectName("Editor");
-  Editor->setGeometry(0, 0, 392, 240);
   Editor->setHorizontalHeaderLabels({"Параметр", "Значение"});
-  Editor->setColumnWidth(0, 217);
-  Editor->setColumnWidth(1, 163);
   Editor->verticalHeader()->hide();
   Editor->verticalHeader()->setDefaultSectionSize(18);
   Editor->setSelectionMode(QAbstractItemView::SingleSelection);
   Editor->setEditTriggers(QAbstractItemView::AllEditTriggers);  // the editor stays open on the cell
-  ButSave = MakeButton(this, "ButSave", "Сохранить", "Сохранить внесенные изменения", {8, 246, 120, 25});
-  ButCancel = MakeButton(this, "ButCancel", "Отмена", "Восстановить первоначальные значения", {136, 246, 120, 25});
-  ButCheck = MakeButton(this, "ButCheck", "Проверить", "Проверить сигнал без сохранения", {264, 246, 120, 25});
+  ButSave = MakeButton(this, "ButSave", "Сохранить", "Сохранить внесенные изменения");
+  ButCancel = MakeButton(this, "ButCancel", "Отмена", "Восстановить первоначальные значения");
+  ButCheck = MakeButton(this, "ButCheck", "Проверить", "Проверить сигнал без сохранения");
   ListBox->setObjectName("ListBox");
-  ListBox->setGeometry(0, 278, 392, 128);
-  ButNew = MakeButton(this, "ButNew", "Новый", "Создать новый стандарт на основе текущего", {6, 412, 90, 25});
-  ButDel = MakeButton(this, "ButDel", "Удалить", "Удалить стандарт", {102, 412, 90, 25});
-  ButApply = MakeButton(this, "ButApply", "Применить", "", {198, 412, 90, 25});
-  ButExit = MakeButton(this, "ButExit", "Выход", "", {294, 412, 90, 25});
+  ButNew = MakeButton(this, "ButNew", "Новый", "Создать новый стандарт на основе текущего");
+  ButDel = MakeButton(this, "ButDel", "Удалить", "Удалить стандарт");
+  ButApply = MakeButton(this, "ButApply", "Применить", "");
+  ButExit = MakeButton(this, "ButExit", "Выход", "");
   Box->setObjectName("Box");
   Box->hide();
+  LayoutControls(kKeyWidth);
 
   connect(ListBox, &QListWidget::currentRowChanged, this, [this] { ListBoxClick(); });
   connect(ListBox, &QListWidget::itemClicked, this, [this] { ListBoxClick(); });
@@ -128,6 +141,7 @@ TEditSignal::TEditSignal(QWidget *owner)
     if (column == 0) Editor->setCurrentCell(row, 1);  // keys are not edited
     else EditorGetPickList(row);
   });
+  Editor->OnGetPickList = [this](int row) { EditorGetPickList(row); };
   connect(Box, &QComboBox::activated, this, [this] { BoxClick(); });
   connect(ButSave, &QPushButton::clicked, this, [this] { ButSaveClick(); });
   connect(ButCancel, &QPushButton::clicked, this, [this] { ButCancelClick(); });
@@ -151,6 +165,20 @@ void TEditSignal::FormCreate() {
   }
   Box->clear();
   Box->addItems({kProgressive, kInterlaced});
+  Editor->resizeColumnToContents(0);
+  LayoutControls(std::max(kKeyWidth, Editor->columnWidth(0)));
+}
+
+// The grid's columns, and the window around them: the list and both button rows span it.
+void TEditSignal::LayoutControls(int keyWidth) {
+  const int width = kClientWidth + keyWidth - kKeyWidth;
+  setFixedSize(width, kClientHeight);
+  Editor->setGeometry(0, 0, width, 240);
+  Editor->setColumnWidth(0, keyWidth);
+  Editor->setColumnWidth(1, kValueWidth);
+  PlaceButtonRow({ButSave, ButCancel, ButCheck}, 246, width, 8);
+  ListBox->setGeometry(0, 278, width, 128);
+  PlaceButtonRow({ButNew, ButDel, ButApply, ButExit}, 412, width, 6);
 }
 
 void TEditSignal::GetStandartsList(TTvStandardList &List) { List = Standards; }

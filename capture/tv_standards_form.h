@@ -18,6 +18,12 @@ class TValueGrid : public QTableWidget {
   using QTableWidget::QTableWidget;
   // Takes the text of a cell being edited into the cell.
   void CommitEdit();
+  // Asked for the pick list of a row whenever the grid would open its editor on the row's
+  // value cell: a click on it (also on the cell already current), a key, a move to it.
+  std::function<void(int row)> OnGetPickList;
+
+ protected:
+  bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 };
 
 class TEditSignal : public plat::Form {
@@ -59,6 +65,7 @@ class TEditSignal : public plat::Form {
   QComboBox *Box;
 
  private:
+  void LayoutControls(int keyWidth);
   int32_t Selected() const;  // the selected entry, or -1
   void ShowEntry(int32_t i);
   void SetValue(int row, const QString &text);

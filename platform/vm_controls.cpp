@@ -56,17 +56,21 @@ void StatusBar::SetPanelText(int index, const QString &text) {
   update();
 }
 
+QRect StatusBar::PanelRect(int index) const {
+  if (index < 0 || index >= PanelCount()) return QRect();
+  int x = 0;
+  for (int i = 0; i < index; ++i) x += widths_[static_cast<size_t>(i)];
+  const int w = index + 1 == PanelCount() ? width() - x : widths_[static_cast<size_t>(index)] - 2;
+  return QRect(x, 2, w, height() - 2);
+}
+
 void StatusBar::paintEvent(QPaintEvent *) {
   QPainter p(this);
-  int x = 0;
-  for (size_t i = 0; i < widths_.size(); ++i) {
-    const bool last = i + 1 == widths_.size();
-    QRect r(x, 2, last ? width() - x : widths_[i] - 2, height() - 2);
+  for (int i = 0; i < PanelCount(); ++i) {
     p.setPen(palette().color(QPalette::Mid));
-    p.drawRect(r.adjusted(0, 0, -1, -1));
+    p.drawRect(PanelRect(i).adjusted(0, 0, -1, -1));
     p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(r.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, texts_[i]);
-    x += widths_[i];
+    p.drawText(TextRect(i), Qt::AlignVCenter | Qt::AlignLeft, texts_[static_cast<size_t>(i)]);
   }
 }
 

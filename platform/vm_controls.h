@@ -57,6 +57,10 @@ class StatusBar : public QWidget {
   int PanelCount() const { return static_cast<int>(texts_.size()); }
   QString PanelText(int index) const;
   void SetPanelText(int index, const QString &text);
+  // The frame of a panel, and the part of it that its text is drawn in; the last panel
+  // takes the rest of the bar.
+  QRect PanelRect(int index) const;
+  QRect TextRect(int index) const { return PanelRect(index).adjusted(2, 0, -2, 0); }
 
  protected:
   void paintEvent(QPaintEvent *e) override;

@@ -2,7 +2,9 @@
 // the shared table, with the dialog service replaced.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "recording_dialogs.h"
+#include "wait_for.h"
 #include "tv_signal.h"
 #include "tv_standards_form.h"
 
@@ -18,6 +21,16 @@ namespace {
 const QString kBadSignal = "Параметры видеосигнала заданы не верно !";
 const QString kNoRoom = "В таблице сигналов не достаточно места !";
 enum Row { kName, kRate, kClock, kScan, kLines, kLineNs, kLenLine, kActiveLen, kActiveLines, kOffset, kFirst, kPll };
+
+// A left click at the middle of `place` of `target`, as the mouse makes it.
+void Click(QWidget &target, const QRect &place) {
+  const QPointF at(place.center());
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, at, target.mapToGlobal(at), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &e);
+  }
+}
 
 class EditSignalTest : public ::testing::Test {
  protected:
@@ -287,6 +300,28 @@ TEST_F(EditSignalTest, ScanTypeIsChosenInTheBoxOverItsCell) {
   form_->Editor->setCurrentCell(kLines, 0);  // a key cell: the value beside it
   EXPECT_TRUE(form_->Box->isHidden());
   EXPECT_EQ(form_->Editor->currentColumn(), 1);
+}
+
+// Coming back to the scan row of an editable entry after looking at a built-in one, the
+// user clicks the row again: the box is offered again.
+TEST_F(EditSignalTest, TheBoxIsOfferedAgainOnTheScanRowAfterABuiltInEntry) {
+  AddEntry("Своя");
+  form_->show();
+  form_->activateWindow();  // clicks move the focus, as on the screen
+  ASSERT_TRUE(WaitFor([this] { return form_->isActiveWindow(); }));
+  form_->ReInitListBox(7);
+  Click(*form_->Editor->viewport(), form_->Editor->visualItemRect(form_->Editor->item(kScan, 1)));
+  ASSERT_TRUE(form_->Box->isVisible());
+  Click(*form_->ListBox->viewport(), form_->ListBox->visualItemRect(form_->ListBox->item(0)));
+  EXPECT_TRUE(form_->Box->isHidden());
+  Click(*form_->ListBox->viewport(), form_->ListBox->visualItemRect(form_->ListBox->item(7)));
+  EXPECT_TRUE(form_->Box->isHidden());  // it was hidden, so it stays hidden
+  Click(*form_->Editor->viewport(), form_->Editor->visualItemRect(form_->Editor->item(kScan, 1)));
+  EXPECT_TRUE(form_->Box->isVisible());
+  EXPECT_EQ(form_->Box->currentText(), "Чересстрочная");
+  // Another row hides it.
+  Click(*form_->Editor->viewport(), form_->Editor->visualItemRect(form_->Editor->item(kLines, 1)));
+  EXPECT_TRUE(form_->Box->isHidden());
 }
 
 TEST_F(EditSignalTest, ExecuteSelectsTheMatchingEntryOrAppendsTheUnknownSignal) {
