@@ -72,9 +72,9 @@ class Form : public QWidget {
   bool KeyPreview() const { return keyPreview_; }
 
   // Outer bounds in screen pixels, window frame included, as windows are placed and stored.
-  // A window manager frames a window only once it is shown; the frame it gave counts from
-  // then on, also while the window is hidden again. Before the first show, and where there
-  // is no window manager, a window has no frame.
+  // A window is framed (by the window manager on X11) only once it is shown; that frame
+  // counts from then on, also while the window is hidden again. Before its first show a
+  // window has no frame.
   int Left() const;
   int Top() const;
   int Width() const;
@@ -86,7 +86,8 @@ class Form : public QWidget {
   void SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
   void SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
   void SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
-  // The frame around the client area: outer minus client bounds on each side.
+  // The frame around the client area as last seen on the shown window: outer minus client
+  // bounds on each side.
   QMargins Frame() const { return frame_; }
   // Whether the window has a position of its own in this run: placed by SetBounds or shown.
   bool Placed() const { return placed_ || shown_; }

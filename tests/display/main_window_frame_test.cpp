@@ -124,13 +124,19 @@ TEST_F(LibraryWindows, MinimumSizeCountsTheFrame) {
 
 // Zoomed so far that the frame needs both scroll bars: the paint box ends above the horizontal
 // one, and scrolled to the end it shows the frame's last line there.
-class ZoomedLayout : public LibraryWindows, public ::testing::WithParamInterface<int> {};
+struct Zoom {
+  const char *name;
+  uint8_t level;
+};
+void PrintTo(const Zoom &z, std::ostream *os) { *os << z.name; }
+
+class ZoomedLayout : public LibraryWindows, public ::testing::WithParamInterface<Zoom> {};
 
 TEST_P(ZoomedLayout, PaintBoxEndsAboveTheHorizontalScrollBar) {
   WriteIni(std::string(kZyDevice) + StoredMainWindow(100, 60, 806, 700));
   TMain *m = Start();
   ASSERT_TRUE(ShowFramed(m));
-  while (m->ZoomLevel < GetParam()) m->ButIncZoomClick();
+  while (m->ZoomLevel < GetParam().level) m->ButIncZoomClick();
   ASSERT_TRUE(WaitFor([&] { return !m->ZoomChanged && m->ScrollBarX->isVisible() && m->ScrollBarY->isVisible(); },
                       kWaitMs));
   m->ScrollBarY->setValue(m->ScrollBarY->maximum());
@@ -146,10 +152,8 @@ TEST_P(ZoomedLayout, PaintBoxEndsAboveTheHorizontalScrollBar) {
   EXPECT_EQ(m->OfsTop(shownHeight - 1), m->FrameBox->Height() - 1) << "the last line can be scrolled into view";
 }
 
-INSTANTIATE_TEST_SUITE_P(Zoom, ZoomedLayout, ::testing::Values(4, 6),
-                         [](const ::testing::TestParamInfo<int> &info) {
-                           return info.param == 4 ? std::string("200") : std::string("800");
-                         });
+INSTANTIATE_TEST_SUITE_P(Zooms, ZoomedLayout, ::testing::Values(Zoom{"200", 4}, Zoom{"800", 6}),
+                         [](const ::testing::TestParamInfo<Zoom> &info) { return std::string(info.param.name); });
 
 TEST_F(LibraryWindows, CtrlWCopiesTheWholeWindowWithItsTitleBar) {
   WriteIni(kZyDevice);
