@@ -1,6 +1,6 @@
 # Set-up, build, test, run and benchmark on a fresh Debian machine.
 PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            fonts-liberation2 fonts-dejavu-core
+            fonts-liberation2 fonts-dejavu-core xvfb openbox xdotool wmctrl
 PACKAGES += qt6-translations-l10n  # Qt's own dialogs in Russian
 BENCH_PACKAGES := libyuv-dev libopencv-dev
 JOBS ?= $(shell nproc)

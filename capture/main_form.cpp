@@ -102,6 +102,7 @@ TMain::TMain(int32_t ShowWizard) : ShowWizard(ShowWizard) {
   OnHide = [this](plat::Form *) { FormHide(); };
   OnClose = [this](plat::Form *, plat::CloseAction &a) { FormClose(a); };
   OnCanResize = [this](plat::Form *, int &w, int &h, bool &) { FormCanResize(w, h); };
+  OnFrameChange = [this](plat::Form *, const QMargins &old) { FormFrameChange(old); };
   SetMessageHandler(WM_DRAWFRAME, [this](plat::Message &m) { DrawFrame(m); });
   OnResize = [this](plat::Form *) { FormResize(); };
   PlayerTimer->OnTimer = [this] { PlayerTimerTimer(); };
@@ -195,6 +196,16 @@ void TMain::resizeEvent(QResizeEvent *e) {
 void TMain::FormCanResize(int &NewWidth, int &NewHeight) {
   NewWidth = std::max(NewWidth, MinFormWidth);
   NewHeight = std::max(NewHeight, MinFormHeight);
+}
+
+// The layout and the limits count the frame. The first frame does not change the outer size
+// that start-up gave the window: the stored size is the outer one, and it is stored back so.
+void TMain::FormFrameChange(const QMargins &OldFrame) {
+  const int outerWidth = ClientWidth() + OldFrame.left() + OldFrame.right();
+  const int outerHeight = ClientHeight() + OldFrame.top() + OldFrame.bottom();
+  TakeNonClientSizes();
+  if (OldFrame.isNull()) SetBounds(Left(), Top(), outerWidth, outerHeight);
+  FormResize();
 }
 
 void TMain::FormClose(plat::CloseAction &Action) {

@@ -143,6 +143,7 @@ class TMain : public plat::Form {
 
   // Window handling used by start-up.
   void FormCanResize(int &NewWidth, int &NewHeight);
+  void FormFrameChange(const QMargins &OldFrame);
   void FormClose(plat::CloseAction &Action);
   void ButHistClick(QObject *Sender);
   void ButSetupClick();
@@ -260,6 +261,7 @@ class TMain : public plat::Form {
   void CreateBitmaps();
   void CreateFrameBoxes();
   void InitLayoutConstants();
+  void TakeNonClientSizes();
   void CreateFrameStorage();
   void CreateChildWindows();
   void RegisterWindows();

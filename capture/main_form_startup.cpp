@@ -93,13 +93,19 @@ void TMain::InitLayoutConstants() {
   QFont font = Paint->font();
   font.setPointSize(10);
   Paint->setFont(font);
+  TakeNonClientSizes();
+  LayoutState = 1;
+  SetHeight(DisplayBitmap->Height() - 64 + MinFormHeight);
+  SelectState = 1;
+}
+
+// The window's frame is known only once a window manager has framed the shown window; until
+// then it is none, and FormFrameChange takes the sizes again.
+void TMain::TakeNonClientSizes() {
   NonClientWidth = Width() - ClientWidth();
   NonClientHeight = Height() - ClientHeight();
   MinFormWidth = NonClientWidth + 68;
   MinFormHeight = ToolBar->y() + ToolBar->height() + 64 + 15 + ScrollBarX->height() + NonClientHeight;
-  LayoutState = 1;
-  SetHeight(DisplayBitmap->Height() - 64 + MinFormHeight);
-  SelectState = 1;
 }
 
 void TMain::CreateFrameStorage() {
@@ -145,6 +151,18 @@ void TMain::InstallHideNotifications() {
 namespace {
 void PlaceAt(plat::Form *w, int32_t left, int32_t top) { w->SetBounds(left, top, w->Width(), w->Height()); }
 
+// A window with a stored position goes there, limited to the screen; one never stored (-1)
+// keeps its designed position, and the stored value stays as it was.
+void PlaceStored(plat::Form *w, int32_t left, int32_t top) {
+  if (ClampFormPosition(left, top)) PlaceAt(w, left, top);
+}
+
+// A window that was neither placed nor shown in this run has no position to store: the
+// stored one is kept.
+void TakePosition(const plat::Form *w, int32_t &left, int32_t &top) {
+  if (w->Placed()) left = w->Left(), top = w->Top();
+}
+
 template <class F>
 void FreeWindow(F *&window) {
   callscope::FreeForm(window);  // the host may have closed the library from this window's callback
@@ -162,10 +180,8 @@ void TMain::PlaceWindows() {
   PmShowStrobe->setChecked(c.ShowStrobe != 0);
   ClampFormPosition(c.HistogramLeft, c.HistogramTop);
   PlaceAt(Histogram, c.HistogramLeft, c.HistogramTop);
-  if (ClampFormPosition(c.DeviceDialogLeft, c.DeviceDialogTop))
-    PlaceAt(DeviceDialog, c.DeviceDialogLeft, c.DeviceDialogTop);
-  if (ClampFormPosition(c.StorageDialogLeft, c.StorageDialogTop))
-    PlaceAt(StorageDialog, c.StorageDialogLeft, c.StorageDialogTop);
+  PlaceStored(DeviceDialog, c.DeviceDialogLeft, c.DeviceDialogTop);
+  PlaceStored(StorageDialog, c.StorageDialogLeft, c.StorageDialogTop);
 }
 
 void TMain::FormDestroy() {
@@ -189,10 +205,10 @@ void TMain::CollectWindowState() {
   TMainConfig &c = MainConfig;
   c.PageIndexIn = DeviceSetup->PageControlIn->currentIndex();
   c.AutoAlign = DeviceSetup->ChBoxAutoAlign->isChecked() ? 1 : 0;
-  c.DeviceSetupLeft = DeviceSetup->Left(), c.DeviceSetupTop = DeviceSetup->Top();
-  c.HistogramLeft = Histogram->Left(), c.HistogramTop = Histogram->Top();
-  c.DeviceDialogLeft = DeviceDialog->Left(), c.DeviceDialogTop = DeviceDialog->Top();
-  c.StorageDialogLeft = StorageDialog->Left(), c.StorageDialogTop = StorageDialog->Top();
+  TakePosition(DeviceSetup, c.DeviceSetupLeft, c.DeviceSetupTop);
+  TakePosition(Histogram, c.HistogramLeft, c.HistogramTop);
+  TakePosition(DeviceDialog, c.DeviceDialogLeft, c.DeviceDialogTop);
+  TakePosition(StorageDialog, c.StorageDialogLeft, c.StorageDialogTop);
   c.StatArea = static_cast<uint8_t>(DeviceSetup->StatArea & 0xFF);
   c.MainWindowLeft = Left(), c.MainWindowTop = Top();
   c.MainWindowWidth = Width(), c.MainWindowHeight = Height();

@@ -104,10 +104,12 @@ void TForm1::FormDestroy() {
   LibHandle = nullptr;
 }
 
-// Closing the window ends the program, even while windows of the library are shown.
+// Closing the window ends the program, even while windows of the library are shown. The
+// loop is left with exit(): quit() first asks every window to close and gives up when one
+// refuses, as the library's windows do (they only hide).
 void TForm1::closeEvent(QCloseEvent *e) {
   e->accept();
-  QCoreApplication::quit();
+  QCoreApplication::exit(0);
 }
 
 void TForm1::Button1Click() { Vidmora_StartCapture(PreFrameCallback, LiveFrameCallback); }

@@ -76,12 +76,26 @@ void Form::SetKeyPreview(bool on) {
     qApp->removeEventFilter(this);
 }
 
-int Form::NonClientWidth() const { return frameGeometry().width() - width(); }
-int Form::NonClientHeight() const { return frameGeometry().height() - height(); }
-int Form::Left() const { return frameGeometry().x(); }
-int Form::Top() const { return frameGeometry().y(); }
-int Form::Width() const { return frameGeometry().width(); }
-int Form::Height() const { return frameGeometry().height(); }
+// Qt reports a frame only for a shown window that the window manager has framed, and for a
+// hidden one whatever the platform did with it since (on X11 the manager takes the frame away,
+// offscreen the old frame may stay or go). So the frame kept here is the one last seen, and a
+// hidden window's position the outer one it had when hidden or was placed at since.
+int Form::NonClientWidth() const { return frame_.left() + frame_.right(); }
+int Form::NonClientHeight() const { return frame_.top() + frame_.bottom(); }
+int Form::Left() const { return isVisible() || !hiddenAt_ ? frameGeometry().x() : hiddenAt_->x(); }
+int Form::Top() const { return isVisible() || !hiddenAt_ ? frameGeometry().y() : hiddenAt_->y(); }
+int Form::Width() const { return width() + NonClientWidth(); }
+int Form::Height() const { return height() + NonClientHeight(); }
+
+void Form::TakeFrame() {
+  if (!isVisible()) return;
+  const QRect outer = frameGeometry(), inner = geometry();
+  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                       outer.bottom() - inner.bottom());
+  if (frame.isNull() || frame == frame_) return;  // not framed (yet): the known frame stays
+  const QMargins old = std::exchange(frame_, frame);
+  if (OnFrameChange && !Muted()) OnFrameChange(this, old);
+}
 
 void Form::ApplyCanResize(int &width, int &height) {
   bool allow = true;
@@ -96,6 +110,7 @@ void Form::SetBounds(int left, int top, int width, int height) {
   const QSize oldSize = size();
   placed_ = true;
   move(left, top);
+  if (!isVisible()) hiddenAt_ = QPoint(left, top);
   adjusting_ = true;
   resize(std::max(0, width - NonClientWidth()), std::max(0, height - NonClientHeight()));
   adjusting_ = false;
@@ -160,6 +175,8 @@ void Form::DispatchMessage(Message &m) {
 
 bool Form::event(QEvent *e) {
   if (e->type() == QEvent::WindowActivate && OnActivate && !Muted()) OnActivate(this);
+  // Qt learns the frame with the move or resize that the window manager's framing causes.
+  if (e->type() == QEvent::Move || e->type() == QEvent::Resize) TakeFrame();
   return QWidget::event(e);
 }
 
@@ -173,12 +190,16 @@ void Form::ApplyPosition() {
 }
 
 void Form::showEvent(QShowEvent *e) {
+  TakeFrame();  // where the platform frames a window itself, the frame is known already
   if (!e->spontaneous() && !Muted()) ApplyPosition();
+  shown_ = true;
+  hiddenAt_.reset();
   QWidget::showEvent(e);
   if (!e->spontaneous() && OnShow && !Muted()) OnShow(this);
 }
 
 void Form::hideEvent(QHideEvent *e) {
+  hiddenAt_ = frameGeometry().topLeft();  // Qt still counts the frame the window had
   QWidget::hideEvent(e);
   if (e->spontaneous() || Muted()) return;
   if (modalLoop_) {

@@ -1,10 +1,12 @@
 // Forms: the top-level windows of the libraries, with the window events their handlers use
 // (create, destroy, show, hide, close, activate, key down with key preview, can-resize,
-// resize), outer bounds, stay-on-top, modal show and window message handlers.
+// resize, frame change), outer bounds, stay-on-top, modal show and window message handlers.
 #pragma once
 
+#include <QMargins>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -46,6 +48,7 @@ class Form : public QWidget {
   using CloseEvent = std::function<void(Form *sender, CloseAction &action)>;
   using CanResizeEvent = std::function<void(Form *sender, int &newWidth, int &newHeight, bool &resize)>;
   using MessageHandler = std::function<void(Message &)>;
+  using FrameEvent = std::function<void(Form *sender, const QMargins &oldFrame)>;
 
   // A form with an owner is a window of its own that is deleted with its owner.
   // Forms are made with CreateForm and freed with FreeForm, so that OnCreate and OnDestroy
@@ -59,6 +62,9 @@ class Form : public QWidget {
   KeyEvent OnKeyDown;  // key 0 after the call: the key is consumed
   CloseEvent OnClose;
   CanResizeEvent OnCanResize;
+  // The frame changed: a window manager framed the shown window (the first time, the old
+  // frame is empty) or framed it anew.
+  FrameEvent OnFrameChange;
 
   // With key preview on, OnKeyDown sees every key pressed in any control of the form
   // before the control does.
@@ -66,6 +72,9 @@ class Form : public QWidget {
   bool KeyPreview() const { return keyPreview_; }
 
   // Outer bounds in screen pixels, window frame included, as windows are placed and stored.
+  // A window is framed (by the window manager on X11) only once it is shown; that frame
+  // counts from then on, also while the window is hidden again. Before its first show a
+  // window has no frame.
   int Left() const;
   int Top() const;
   int Width() const;
@@ -77,6 +86,11 @@ class Form : public QWidget {
   void SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
   void SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
   void SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
+  // The frame around the client area as last seen on the shown window: outer minus client
+  // bounds on each side.
+  QMargins Frame() const { return frame_; }
+  // Whether the window has a position of its own in this run: placed by SetBounds or shown.
+  bool Placed() const { return placed_ || shown_; }
 
   // Until SetBounds places it, a form with a centred position is centred at every show.
   void SetPosition(FormPosition position) { position_ = position; }
@@ -124,9 +138,14 @@ class Form : public QWidget {
   int NonClientHeight() const;
 
   void ApplyPosition();
+  void TakeFrame();
+
+  QMargins frame_;  // the frame last seen on the shown window
+  std::optional<QPoint> hiddenAt_;  // outer position of the hidden window, once it was shown or placed
 
   FormPosition position_ = FormPosition::Designed;
   bool placed_ = false;
+  bool shown_ = false;
   bool keyPreview_ = false;
   bool destroyed_ = false;
   bool restyling_ = false;

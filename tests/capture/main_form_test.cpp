@@ -493,7 +493,8 @@ TEST_F(MainFormTest, CtrlWInARegisteredWindowCopiesItToTheClipboard) {
   QKeyEvent ctrlW(QEvent::KeyPress, Qt::Key_W, Qt::ControlModifier, "w");
   QApplication::sendEvent(m->DeviceSetup->ChBoxAutoAlign, &ctrlW);
   EXPECT_EQ(m->ActiveForm, m->DeviceSetup);
-  EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(m->DeviceSetup->Width(), m->DeviceSetup->Height()));
+  // Offscreen nothing can read the screen: the picture is the client area, at its own size.
+  EXPECT_EQ(QApplication::clipboard()->image().size(), m->DeviceSetup->size());
   EXPECT_EQ(ownKeys, 0);
   QKeyEvent ctrlShiftW(QEvent::KeyPress, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier, "W");
   QApplication::sendEvent(m->DeviceSetup->ChBoxAutoAlign, &ctrlShiftW);
@@ -529,6 +530,47 @@ TEST_F(MainFormTest, StoredDialogPositionsAreLimitedOrLeftCentred) {
   m->DeviceDialog->show();
   EXPECT_NEAR(m->DeviceDialog->Left() + m->DeviceDialog->Width() / 2, m->Left() + m->Width() / 2, 1)
       << "never stored: centred on the main window";
+}
+
+// The dialogs' positions written at shutdown: a dialog that was neither placed nor shown in
+// the run keeps what was stored (also "never stored"); a shown or placed one stores where it is.
+TEST_F(MainFormTest, OnlyDialogsPlacedInTheRunStoreTheirPosition) {
+  struct Case {
+    const char *stored;  // "Left=...\nTop=...\n" of both dialogs, or nothing
+    bool show;
+    const char *written;  // "" : where the dialog is
+  };
+  const Case cases[] = {
+      {"", false, "Left=-1\nTop=-1\n"},
+      {"Left=-1\nTop=-1\n", false, "Left=-1\nTop=-1\n"},
+      {"Left=30\nTop=40\n", false, "Left=30\nTop=40\n"},
+      {"", true, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + (c.show ? " shown" : ""));
+    MainConfig = TMainConfig{};
+    WriteIni(std::string("[DeviceDialog]\n") + c.stored + "[StorageDialog]\n" + c.stored);
+    TMain *m = Start();
+    m->show();
+    std::string where[2];
+    plat::Form *dialogs[] = {m->DeviceDialog, m->StorageDialog};
+    for (int i = 0; i < 2; ++i) {
+      if (c.show) dialogs[i]->show(), dialogs[i]->hide();
+      where[i] = "Left=" + std::to_string(dialogs[i]->Left()) + "\nTop=" + std::to_string(dialogs[i]->Top()) + "\n";
+    }
+    Stop();
+    const std::string ini = Ini();
+    for (int i = 0; i < 2; ++i) {
+      const std::string section = i == 0 ? "[DeviceDialog]\n" : "[StorageDialog]\n";
+      const size_t at = ini.find(section);
+      ASSERT_NE(at, std::string::npos) << ini;
+      const std::string expected = *c.written ? c.written : where[i];
+      EXPECT_NE(ini.find(expected, at), std::string::npos) << section << "expected " << expected << "in\n" << ini;
+    }
+    if (c.show) {
+      EXPECT_NE(where[0], "Left=0\nTop=0\n") << "centred on the main window, not in the corner";
+    }
+  }
 }
 
 TEST_F(MainFormTest, ABlockOfTheWrongSizeIsIgnoredAndZoomStartsAt100) {

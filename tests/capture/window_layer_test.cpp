@@ -140,6 +140,43 @@ TEST(FormEvents, CanResizeRaisesEverySizeToTheMinimum) {
   EXPECT_EQ(f.Height(), 500);
 }
 
+// The platform frames a shown window (offscreen with a thin frame of its own, on X11 through
+// the window manager); the frame then counts for the outer bounds, also once the window is
+// hidden again, where the platform may report another.
+TEST(FormEvents, TheFrameOfTheShownWindowCountsAlsoWhenHidden) {
+  Form f;
+  std::vector<QMargins> oldFrames;
+  f.OnFrameChange = [&](Form *, const QMargins &old) { oldFrames.push_back(old); };
+  f.SetBounds(10, 20, 120, 90);
+  EXPECT_TRUE(f.Frame().isNull()) << "never shown: no frame yet";
+  EXPECT_EQ(f.ClientWidth(), 120);
+  f.show();
+  ASSERT_TRUE(WaitFor([&] { return !f.Frame().isNull(); }));
+  const QMargins frame = f.Frame();
+  EXPECT_EQ(oldFrames, std::vector<QMargins>{QMargins()});
+  const QRect shown(f.Left(), f.Top(), f.Width(), f.Height());
+  EXPECT_EQ(shown, f.frameGeometry());
+  EXPECT_EQ(f.Width(), f.ClientWidth() + frame.left() + frame.right());
+  f.hide();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QRect(f.Left(), f.Top(), f.Width(), f.Height()), shown);
+  f.SetBounds(30, 40, shown.width(), shown.height());
+  EXPECT_EQ(QRect(f.Left(), f.Top(), f.Width(), f.Height()), QRect(30, 40, shown.width(), shown.height()));
+  f.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(oldFrames.size(), 1u) << "the same frame again";
+  EXPECT_EQ(f.frameGeometry(), QRect(30, 40, shown.width(), shown.height()));
+}
+
+TEST(FormEvents, PlacedOnceMovedOrShown) {
+  Form shown, moved, neither;
+  shown.show();
+  moved.SetBounds(5, 6, 100, 50);
+  EXPECT_TRUE(shown.Placed());
+  EXPECT_TRUE(moved.Placed());
+  EXPECT_FALSE(neither.Placed());
+}
+
 TEST(FormEvents, CentredUntilPlaced) {
   Form owner;
   owner.SetBounds(100, 60, 400, 300);

@@ -109,8 +109,8 @@ TEST_F(HostEndToEnd, RecordsTwentyFramesAndShowsTheFirstBlanked) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
-// True once the process catches SIGTERM: the program installs its handler when its
-// window has connected to the capture library.
+// True once the process catches SIGTERM, that is once the program has got as far as
+// installing its handler.
 bool CatchesSigterm(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
