@@ -2,12 +2,15 @@
 PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
             fonts-liberation2 fonts-dejavu-core
 BENCH_PACKAGES := libyuv-dev libopencv-dev
+FUZZ_PACKAGES := clang libclang-rt-14-dev
 JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-san
 BENCH_BUILD ?= build-bench
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps bench-deps build test sanitize run bench clean
+.PHONY: all deps bench-deps fuzz-deps build test sanitize run bench fuzz clean
 
 all: build
 
@@ -17,6 +20,9 @@ deps:
 
 bench-deps:
 	@bash scripts/install-packages.sh $(PACKAGES) $(BENCH_PACKAGES)
+
+fuzz-deps:
+	@bash scripts/install-packages.sh $(PACKAGES) $(FUZZ_PACKAGES)
 
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -38,5 +44,12 @@ bench: bench-deps
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@set -e; for b in $(BENCH_BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
 
+# Builds the fuzz targets of fuzz/ with clang and libFuzzer and runs each for FUZZ_SECONDS.
+fuzz: fuzz-deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DVIDMORA_FUZZ=ON -DVIDMORA_TESTS=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@bash scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
