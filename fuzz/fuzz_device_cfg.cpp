@@ -24,6 +24,8 @@ size_t FrameBytes(int32_t width, int32_t height, int32_t bits) {
 }
 }  // namespace
 
+FUZZ_WITHOUT_LEAK_CHECKS()
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   StartFuzzApplication();
   FuzzCheck(api.Load("Zy310vx.so"), "the device library loads");

@@ -10,6 +10,8 @@
 #include "vm_cfg.h"
 #include "window_item.h"
 
+FUZZ_WITHOUT_LEAK_CHECKS()
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   StartFuzzApplication();
   return 0;

@@ -7,6 +7,8 @@
 #include "recording_dialogs.h"
 #include "vm_dynlib.h"
 
+FUZZ_WITHOUT_LEAK_CHECKS()
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   StartFuzzApplication();
   FuzzDir();

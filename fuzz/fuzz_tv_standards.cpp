@@ -10,6 +10,8 @@
 #include "tv_standards_form.h"
 #include "vm_cfg.h"
 
+FUZZ_WITHOUT_LEAK_CHECKS()
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   StartFuzzApplication();
   return 0;

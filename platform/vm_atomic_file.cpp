@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -66,21 +67,20 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// Reads in pieces, so that a small file costs no buffer of the whole bound.
 bool readUpTo(int fd, size_t limitBytes, std::string &bytes) {
-  bytes.resize(limitBytes);
-  size_t got = 0;
-  bool ok = true;
-  while (got < limitBytes) {
-    ssize_t n = ::read(fd, bytes.data() + got, limitBytes - got);
+  char piece[65536];
+  while (bytes.size() < limitBytes) {
+    ssize_t n = ::read(fd, piece, std::min(sizeof piece, limitBytes - bytes.size()));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
+    if (n < 0) {
+      bytes.clear();
+      return false;
     }
-    got += static_cast<size_t>(n);
+    if (n == 0) break;
+    bytes.append(piece, static_cast<size_t>(n));
   }
-  bytes.resize(ok ? got : 0);
-  return ok;
+  return true;
 }
 
 // Makes the rename itself durable; a failure here does not undo a finished replacement.

@@ -49,7 +49,9 @@ TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
 }
 
 void TIniFile::parse(std::string_view text) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  // Byte order marks at the start are skipped, all of them: one left on the first line would
+  // be written back at the start of the file and skipped by the next read.
+  while (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   sections_.push_back({"", false, {}});
   while (!text.empty()) {
     std::string_view raw = takeLine(text);

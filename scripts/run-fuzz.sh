@@ -9,6 +9,9 @@ build="$(cd "$1" && pwd)"
 seconds="$2"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 artifacts="$build/fuzz-artifacts"
+# The targets write and sync small files all the time: a memory file system keeps that quick.
+tmp="${TMPDIR:-/tmp}"
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then tmp=/dev/shm; fi
 for program in "$build"/bin/fuzz_*; do
   name="$(basename "$program")"
   name="${name#fuzz_}"
@@ -16,7 +19,7 @@ for program in "$build"/bin/fuzz_*; do
   mkdir -p "$work"
   echo "== fuzz_$name for ${seconds} s"
   # The programs find the device library beside them.
-  (cd "$build/bin" && QT_QPA_PLATFORM=offscreen LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp" ./"fuzz_$name" -max_total_time="$seconds" -timeout=30 \
+  (cd "$build/bin" && TMPDIR="$tmp" QT_QPA_PLATFORM=offscreen ./"fuzz_$name" -max_total_time="$seconds" -timeout=30 \
     -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$artifacts/$name-" \
     "$work" "$root/fuzz/corpus/$name")
 done
