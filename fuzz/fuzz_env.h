@@ -13,8 +13,10 @@
 
 // Qt and the font library keep allocations until the process ends, which leak checking
 // would report after many inputs: a target that starts the application checks no leaks.
-#define FUZZ_WITHOUT_LEAK_CHECKS() \
-  extern "C" const char *__asan_default_options() { return "detect_leaks=0"; }
+#define FUZZ_WITHOUT_LEAK_CHECKS()                                          \
+  extern "C" __attribute__((visibility("default"))) const char *__asan_default_options() { \
+    return "detect_leaks=0";                                                \
+  }
 
 inline void StartFuzzApplication() {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
