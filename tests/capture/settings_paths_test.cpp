@@ -268,30 +268,45 @@ TEST_F(SettingsPaths, AHugeSparseIniIsReadOnlyUpToItsBound) {
 }
 
 // Saves killed at random points leave the old file or the new one, and whatever temporary
-// files they left are gone after the next save.
+// files they left are gone after the next save. Each child saves over and over; it is
+// killed a random while after its first save, once a temporary file shows, so that most
+// kills land inside a save however slowly the machine runs.
 TEST_F(SettingsPaths, TheNextSaveRemovesWhatKilledSavesLeft) {
   const std::string path = dir_.file("Vidmora.ini");
   auto contents = [](int version) { return std::string(1 << 20, static_cast<char>('a' + version % 26)); };
   ASSERT_TRUE(plat::WriteFileAtomic(path, contents(0)));
   std::mt19937 random(15);
-  bool leftBehind = false;
-  for (int kill = 0; kill < 300 && (kill < 20 || !leftBehind); ++kill) {
+  int leftBehind = 0;
+  for (int kill = 0; kill < 100 && (kill < 10 || leftBehind == 0); ++kill) {
+    int saving[2];
+    ASSERT_EQ(pipe(saving), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      for (int version = 1; version < 100000; ++version) plat::WriteFileAtomic(path, contents(version));
+      close(saving[0]);
+      for (int version = 1; version < 100000; ++version) {
+        plat::WriteFileAtomic(path, contents(version));
+        if (version == 1 && write(saving[1], "s", 1) != 1) _exit(1);
+      }
       _exit(0);
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+    close(saving[1]);
+    char saved = 0;
+    const bool started = read(saving[0], &saved, 1) == 1;
+    close(saving[0]);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 5000));
+    for (int poll = 0; started && poll < 20000 && Entries(dir_.path()) == 1; ++poll)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
     ::kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
+    ASSERT_TRUE(started) << "the saving child ended before its first save";
     const std::string now = ReadFileBytes(path);
     ASSERT_EQ(now.size(), size_t(1) << 20);  // the old file or a new one, never a mixture
     ASSERT_EQ(now.find_first_not_of(now[0]), std::string::npos);
-    leftBehind = leftBehind || Entries(dir_.path()) > 1;
+    leftBehind += Entries(dir_.path()) > 1 ? 1 : 0;
   }
-  ASSERT_TRUE(leftBehind) << "no kill landed inside a save";
+  ASSERT_GT(leftBehind, 0) << "no kill landed inside a save";
   ASSERT_TRUE(plat::WriteFileAtomic(path, "final"));
   EXPECT_EQ(Entries(dir_.path()), 1u);
   EXPECT_EQ(ReadFileBytes(path), "final");
