@@ -3,14 +3,17 @@ PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenc
             fonts-liberation2 fonts-dejavu-core xvfb openbox xdotool wmctrl
 PACKAGES += qt6-translations-l10n  # Qt's own dialogs in Russian
 BENCH_PACKAGES := libyuv-dev libopencv-dev
+FUZZ_PACKAGES := clang libclang-rt-14-dev
 JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-san
 BENCH_BUILD ?= build-bench
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 # What `make run` needs: the sample host and the two libraries it loads.
 RUN_TARGETS := VidmoraTest Vidmora Zy310vx
 
-.PHONY: all deps bench-deps configure build test sanitize run bench clean
+.PHONY: all deps bench-deps fuzz-deps configure build test sanitize run bench fuzz clean
 
 all: build
 
@@ -20,6 +23,9 @@ deps:
 
 bench-deps:
 	@bash scripts/install-packages.sh $(PACKAGES) $(BENCH_PACKAGES)
+
+fuzz-deps:
+	@bash scripts/install-packages.sh $(PACKAGES) $(FUZZ_PACKAGES)
 
 configure: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -44,5 +50,12 @@ bench: bench-deps
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@set -e; for b in $(BENCH_BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
 
+# Builds the fuzz targets of fuzz/ with clang and libFuzzer and runs each for FUZZ_SECONDS.
+fuzz: fuzz-deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DVIDMORA_FUZZ=ON -DVIDMORA_TESTS=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	@bash scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

@@ -10,8 +10,11 @@
 
 namespace {
 
-// Rounding to the nearest integer with halves to even (the default rounding mode).
-int32_t RoundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+// Rounding to the nearest integer with halves to even (the default rounding mode). Values
+// beyond 32 bits saturate: a column sum that wrapped round makes a bar that tall.
+int32_t RoundEven(double v) {
+  return static_cast<int32_t>(std::clamp(std::nearbyint(v), double(INT32_MIN), double(INT32_MAX)));
+}
 
 void SetEntry(VmPaletteEntry *palette, uint8_t index, plat::TColor color) {
   palette[index] = {uint8_t(color >> 16), uint8_t(color >> 8), uint8_t(color), 0};

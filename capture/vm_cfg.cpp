@@ -1,11 +1,7 @@
 // The block table, the handler table and the .sav file format.
 #include "vm_cfg.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "vm_atomic_file.h"
@@ -37,23 +33,7 @@ std::string_view cutCharacters(std::string_view text, size_t limit) {
   return text;
 }
 
-bool readAll(int fd, std::vector<uint8_t> &buf) {
-  size_t got = 0;
-  bool ok = true;
-  while (got < buf.size()) {
-    ssize_t n = ::read(fd, buf.data() + got, buf.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    got += static_cast<size_t>(n);
-  }
-  buf.resize(got);
-  return ok;
-}
-
-bool acceptable(const std::vector<uint8_t> &image, TCfgFileHeader &head) {
+bool acceptable(const std::string &image, TCfgFileHeader &head) {
   if (image.size() < sizeof head) return false;
   std::memcpy(&head, image.data(), sizeof head);
   return head.Version <= CfgFileVersion && std::memcmp(head.Signature, CfgSignature, 16) == 0 &&
@@ -96,13 +76,10 @@ void TCfgStore::notifyLoad(int32_t Status) const {
 }
 
 // Reads at most one byte more than the largest valid file: enough to see it is too long.
-bool TCfgStore::readImage(std::vector<uint8_t> &image) const {
-  int fd = ::open(fileName_.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return false;
-  image.resize(CfgMaxFileSize + 1);
-  bool ok = readAll(fd, image);
-  ::close(fd);
-  return ok;
+// The file is opened for reading and writing, so a read-only file is refused; a pipe or
+// device at that path is never opened and counts as missing.
+bool TCfgStore::readImage(std::string &image) const {
+  return plat::ReadRegularFile(fileName_, CfgMaxFileSize + 1, image, true);
 }
 
 // Block-level damage never fails the load: a short or oversized header or a full table
@@ -127,13 +104,13 @@ void TCfgStore::applyBlocks(const uint8_t *p, size_t n, int32_t count) {
 }
 
 bool TCfgStore::LoadFile() {
-  std::vector<uint8_t> image;
+  std::string image;
   TCfgFileHeader head;
   if (!readImage(image) || !acceptable(image, head)) {
     notifyLoad(1);
     return false;
   }
-  applyBlocks(image.data() + sizeof head, image.size() - sizeof head, head.Count);
+  applyBlocks(reinterpret_cast<const uint8_t *>(image.data()) + sizeof head, image.size() - sizeof head, head.Count);
   notifyLoad(0);
   return true;
 }

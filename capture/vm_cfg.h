@@ -81,7 +81,7 @@ class TCfgStore {
   const Block *find(const TCfgBlockName &key) const;
   Block *reserve(const TCfgBlockName &key, int32_t Size);
   void notifyLoad(int32_t Status) const;
-  bool readImage(std::vector<uint8_t> &image) const;
+  bool readImage(std::string &image) const;
   void applyBlocks(const uint8_t *p, size_t n, int32_t count);
   std::string image() const;
 

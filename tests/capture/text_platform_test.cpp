@@ -87,4 +87,55 @@ TEST(IniFile, WritesInOrderAndKeepsWhatItDidNotWrite) {
   EXPECT_FALSE(bad.UpdateFile());
 }
 
+// A carriage return ends a line as a line feed does, so what the reader gives and what the
+// writer writes agree: a value read, written back and read again is the same.
+TEST(IniFile, CarriageReturnsEndTheValueOnBothSides) {
+  TempDir dir;
+  const std::string path = dir.file("cr.ini");
+  const struct {
+    const char *file, *value;
+  } cases[] = {
+      {"[S]\nk=abc\rdef\n", "abc"},    {"[S]\r\nk=abc\r\n", "abc"}, {"[S]\rk=abc\r", "abc"},
+      {"[S]\nk=\rabc\n", ""},          {"[S]\nk=a b\r\r\nx=1\n", "a b"},
+  };
+  for (const auto &c : cases) {
+    WriteFileBytes(path, c.file);
+    plat::TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("S", "k", "-"), c.value) << c.file;
+    ini.WriteString("S", "k", ini.ReadString("S", "k", "-"));
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(plat::TIniFile(path).ReadString("S", "k", "-"), c.value) << c.file;
+    EXPECT_EQ(plat::TIniFile(path).Text(), ReadFileBytes(path)) << c.file;
+  }
+  plat::TIniFile ini(path);
+  ini.WriteString("S", "k", "one\rtwo");
+  ASSERT_TRUE(ini.UpdateFile());
+  EXPECT_EQ(plat::TIniFile(path).ReadString("S", "k", "-"), "one");
+}
+
+// Of a file longer than the bound only the lines that end within it are read, and the
+// next write leaves out the rest.
+TEST(IniFile, ReadsOnlyTheLinesWithinItsBound) {
+  TempDir dir;
+  const std::string path = dir.file("long.ini");
+  std::string text = "[S]\nfirst=1\n";
+  text += "pad=" + std::string(plat::IniMaxFileBytes - text.size() - 5 - 4, 'p') + "\n";
+  text += "cut=12345\nbeyond=1\n";  // the bound falls inside "cut=12345"
+  WriteFileBytes(path, text);
+  plat::TIniFile ini(path);
+  EXPECT_EQ(ini.ReadString("S", "first", "-"), "1");
+  EXPECT_TRUE(ini.ValueExists("S", "pad"));
+  EXPECT_FALSE(ini.ValueExists("S", "cut"));
+  EXPECT_FALSE(ini.ValueExists("S", "beyond"));
+  ASSERT_TRUE(ini.UpdateFile());
+  EXPECT_EQ(ReadFileBytes(path), text.substr(0, text.find("cut=")));
+
+  // Exactly at the bound, the whole file counts.
+  text.resize(text.find("cut="));
+  text.insert(text.size() - 1, 4, 'p');
+  ASSERT_EQ(text.size(), plat::IniMaxFileBytes);
+  WriteFileBytes(path, text);
+  EXPECT_EQ(plat::TIniFile(path).Text(), text);
+}
+
 }  // namespace
