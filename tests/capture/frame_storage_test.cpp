@@ -1,5 +1,6 @@
 // TFrameStorage: frame sizes and capacity, both allocation modes, packed round trips,
-// 64-bit file offsets, the buffer file's life, and a write that meets a full disk.
+// 64-bit file offsets, reading back from the file, the buffer file's life, and a write that
+// meets a full disk.
 #include "frame_storage.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -220,6 +222,38 @@ TEST_F(StorageTest, FramesComeBackInBothModes) {
         EXPECT_EQ(FileBytes(s->F.FileName), 3 * s->F.FrameSize);
       }
     }
+  }
+}
+
+// Frames stored as they are come from the file straight into Dest; only packed frames pass
+// through the work buffer to be unpacked.
+TEST_F(StorageTest, DiskReadsFramesStoredAsTheyAreStraightIntoDest) {
+  for (const TFormat &f : Formats) {
+    auto s = Storage(40, 6, f.Bits, f.Packed, StorageFile);
+    const Bytes first = RandomFrame(UnpackedBytes(*s), 1), second = RandomFrame(UnpackedBytes(*s), 2);
+    ASSERT_TRUE(s->AddFrame(first.data()));
+    ASSERT_TRUE(s->AddFrame(second.data()));
+    std::fill_n(s->F.Work.get(), s->F.WorkSize, uint8_t(0xA5));
+    EXPECT_EQ(Read(*s, 1), Unpacked(*s, second)) << f.Bits << " bits";
+    const bool packed = f.Packed && (f.Bits == 10 || f.Bits == 12);
+    const bool workUntouched =
+        std::all_of(s->F.Work.get(), s->F.Work.get() + s->F.WorkSize, [](uint8_t b) { return b == 0xA5; });
+    EXPECT_EQ(workUntouched, !packed) << f.Bits << " bits, packed " << f.Packed;
+    EXPECT_EQ(Read(*s, 0), Unpacked(*s, first)) << f.Bits << " bits";
+  }
+}
+
+// A frame the file no longer holds whole is not handed out; the frames before it still are.
+TEST_F(StorageTest, AFrameThatCannotBeReadWholeGivesFalse) {
+  for (const TFormat &f : Formats) {
+    auto s = Storage(40, 6, f.Bits, f.Packed, StorageFile);
+    const Bytes first = RandomFrame(UnpackedBytes(*s), 1), second = RandomFrame(UnpackedBytes(*s), 2);
+    ASSERT_TRUE(s->AddFrame(first.data()));
+    ASSERT_TRUE(s->AddFrame(second.data()));
+    ASSERT_EQ(ftruncate(s->F.FileHandle, off_t(s->F.FrameSize * 3 / 2)), 0);
+    Bytes dest(UnpackedBytes(*s));
+    EXPECT_FALSE(s->GetFrame(dest.data(), 1)) << f.Bits << " bits, packed " << f.Packed;
+    EXPECT_EQ(Read(*s, 0), Unpacked(*s, first)) << f.Bits << " bits, packed " << f.Packed;
   }
 }
 
