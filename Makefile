@@ -6,6 +6,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-san
 BENCH_BUILD ?= build-bench
+BENCH_REPS ?= 5
 
 .PHONY: all deps bench-deps build test sanitize run bench clean
 
@@ -36,7 +37,10 @@ run: build
 bench: bench-deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIDMORA_BENCH=ON -DVIDMORA_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	@set -e; for b in $(BENCH_BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
+	@set -e; rm -f $(BENCH_BUILD)/ratios.tsv; \
+	for b in $(BENCH_BUILD)/bin/bench_*; do echo "== $$b"; \
+	  $$b --benchmark_repetitions=$(BENCH_REPS) --ratios_out=$(BENCH_BUILD)/ratios.tsv; done; \
+	$(BENCH_BUILD)/bin/ratio_table $(BENCH_BUILD)/ratios.tsv
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD)

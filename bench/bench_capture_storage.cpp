@@ -1,18 +1,18 @@
 // Recording buffer: AddFrame of 768 x 576 frames in memory mode against memcpy into a block,
 // in disk mode against a plain O_DSYNC pwrite loop in the same folder, and GetFrame of
 // 10-bit packed frames against an unpacked copy; the packing kernels of every instruction
-// set beside memcpy. Prints each ratio to its peer, measured in this run.
+// set beside memcpy. The table at the end gives each ratio to its peer, measured in this run
+// (frames per second, within each repetition).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "frame_storage.h"
 #include "frame_storage_pack.h"
 #include "vm_disk.h"
@@ -180,43 +180,17 @@ BENCHMARK(BM_CopyUnpacked10);
 BENCHMARK(BM_PackKernel)->ArgsProduct({{0, 1, 2}, {10, 12}, {1, 0}})->ArgNames({"isa", "bits", "pack"});
 BENCHMARK(BM_MemcpyUnpackedFrame);
 
-// Keeps the frames per second of every run, for the ratios printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs) {
-      auto rate = run.counters.find("items_per_second");
-      if (rate != run.counters.end()) framesPerSecond[run.benchmark_name()] = rate->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> framesPerSecond;
-};
-
-void PrintRatio(const RatioReporter &reporter, const std::string &ours, const std::string &peer) {
-  auto a = reporter.framesPerSecond.find(ours), b = reporter.framesPerSecond.find(peer);
-  if (a == reporter.framesPerSecond.end() || b == reporter.framesPerSecond.end()) return;
-  std::printf("%-44s %9.1f frames/s  %-26s %9.1f frames/s  ratio %.2f\n", ours.c_str(), a->second,
-              peer.c_str(), b->second, a->second / b->second);
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nRatios to the peers (frames per second, higher is better):\n");
-  PrintRatio(reporter, "BM_AddFrameMemory", "BM_MemcpyFrames");
-  PrintRatio(reporter, "BM_AddFrameDisk/min_time:3.000", "BM_PwriteFrames/min_time:3.000");
-  PrintRatio(reporter, "BM_GetFramePacked10", "BM_CopyUnpacked10");
+  vmbench::CompareRuns("BM_AddFrameMemory", "BM_MemcpyFrames", "items_per_second");
+  vmbench::CompareRuns("BM_AddFrameDisk", "BM_PwriteFrames", "items_per_second", 0.9);
+  vmbench::CompareRuns("BM_GetFramePacked10", "BM_CopyUnpacked10", "items_per_second");
   for (int bits : {10, 12})
     for (int pack : {1, 0})
       for (int isa = 0; isa < 3; ++isa)
-        PrintRatio(reporter,
-                   "BM_PackKernel/isa:" + std::to_string(isa) + "/bits:" + std::to_string(bits) +
-                       "/pack:" + std::to_string(pack),
-                   "BM_MemcpyUnpackedFrame");
-  benchmark::Shutdown();
-  return 0;
+        vmbench::CompareRuns("BM_PackKernel/isa:" + std::to_string(isa) +
+                                 "/bits:" + std::to_string(bits) + "/pack:" + std::to_string(pack),
+                             "BM_MemcpyUnpackedFrame", "items_per_second");
+  return vmbench::RunAndReport(argc, argv);
 }
