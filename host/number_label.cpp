@@ -46,7 +46,8 @@ void NumberLabel::SetNumber(int32_t value) {
   next_ ^= 1;
 }
 
-// Each glyph as the label's font and text colour draw it, at the screen's pixel ratio.
+// Each glyph as the label's font and text colour draw it (the colour of its state: enabled,
+// active), at the screen's pixel ratio, at each of the quarter-pixel positions.
 void NumberLabel::MakeGlyphs() {
   const QFontMetricsF metrics(font());
   const qreal ratio = devicePixelRatioF();
@@ -79,6 +80,7 @@ void NumberLabel::changeEvent(QEvent *e) {
     case QEvent::FontChange:
     case QEvent::PaletteChange:
     case QEvent::EnabledChange:
+    case QEvent::ActivationChange:
     case QEvent::StyleChange:
       MakeGlyphs();
       update();

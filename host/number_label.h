@@ -40,5 +40,5 @@ class NumberLabel : public QLabel {
   int advances64_[kGlyphCount] = {};  // in 64ths of a pixel
   qreal height_ = 0, ascent_ = 0;  // of a line of the font
   int baselineRow_ = 0;            // of the glyphs in their pictures
-  int halfX_ = 0;  // half the width of an "x": a framed label's indent
+  int halfX_ = 0;                  // half the width of an "x": a framed label's indent
 };
