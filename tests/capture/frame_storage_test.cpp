@@ -57,6 +57,13 @@ uint64_t FileBytes(const std::string &path) {
   return stat(path.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
 }
 
+struct TFormat {
+  int32_t Bits;
+  bool Packed;
+};
+
+const TFormat Formats[] = {{8, false}, {10, false}, {10, true}, {12, true}, {12, false}, {24, false}, {24, true}};
+
 class StorageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -79,6 +86,20 @@ class StorageTest : public ::testing::Test {
     s->SetBits(bits);
     s->SetPacked(packed);
     return s;
+  }
+
+  // A buffer file of 40 x 6 frames of that format, holding two random frames.
+  struct TTwoFrames {
+    std::unique_ptr<TFrameStorage> storage;
+    Bytes first, second;
+  };
+  TTwoFrames TwoFramesOnDisk(const TFormat &f) {
+    TTwoFrames t{Storage(40, 6, f.Bits, f.Packed, StorageFile), {}, {}};
+    t.first = RandomFrame(UnpackedBytes(*t.storage), 1);
+    t.second = RandomFrame(UnpackedBytes(*t.storage), 2);
+    EXPECT_TRUE(t.storage->AddFrame(t.first.data()));
+    EXPECT_TRUE(t.storage->AddFrame(t.second.data()));
+    return t;
   }
 
   void SetDiskFree(uint64_t freeBytes) {
@@ -199,13 +220,6 @@ TEST_F(StorageTest, PackedLayoutsInTheBuffer) {
   }
 }
 
-struct TFormat {
-  int32_t Bits;
-  bool Packed;
-};
-
-const TFormat Formats[] = {{8, false}, {10, false}, {10, true}, {12, true}, {12, false}, {24, false}, {24, true}};
-
 TEST_F(StorageTest, FramesComeBackInBothModes) {
   for (uint8_t mode : {StorageMemory, StorageFile}) {
     for (const TFormat &f : Formats) {
@@ -229,10 +243,7 @@ TEST_F(StorageTest, FramesComeBackInBothModes) {
 // through the work buffer to be unpacked.
 TEST_F(StorageTest, DiskReadsFramesStoredAsTheyAreStraightIntoDest) {
   for (const TFormat &f : Formats) {
-    auto s = Storage(40, 6, f.Bits, f.Packed, StorageFile);
-    const Bytes first = RandomFrame(UnpackedBytes(*s), 1), second = RandomFrame(UnpackedBytes(*s), 2);
-    ASSERT_TRUE(s->AddFrame(first.data()));
-    ASSERT_TRUE(s->AddFrame(second.data()));
+    auto [s, first, second] = TwoFramesOnDisk(f);
     std::fill_n(s->F.Work.get(), s->F.WorkSize, uint8_t(0xA5));
     EXPECT_EQ(Read(*s, 1), Unpacked(*s, second)) << f.Bits << " bits";
     const bool packed = f.Packed && (f.Bits == 10 || f.Bits == 12);
@@ -246,10 +257,7 @@ TEST_F(StorageTest, DiskReadsFramesStoredAsTheyAreStraightIntoDest) {
 // A frame the file no longer holds whole is not handed out; the frames before it still are.
 TEST_F(StorageTest, AFrameThatCannotBeReadWholeGivesFalse) {
   for (const TFormat &f : Formats) {
-    auto s = Storage(40, 6, f.Bits, f.Packed, StorageFile);
-    const Bytes first = RandomFrame(UnpackedBytes(*s), 1), second = RandomFrame(UnpackedBytes(*s), 2);
-    ASSERT_TRUE(s->AddFrame(first.data()));
-    ASSERT_TRUE(s->AddFrame(second.data()));
+    auto [s, first, second] = TwoFramesOnDisk(f);
     ASSERT_EQ(ftruncate(s->F.FileHandle, off_t(s->F.FrameSize * 3 / 2)), 0);
     Bytes dest(UnpackedBytes(*s));
     EXPECT_FALSE(s->GetFrame(dest.data(), 1)) << f.Bits << " bits, packed " << f.Packed;
