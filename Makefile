@@ -8,6 +8,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-san
 BENCH_BUILD ?= build-bench
+BENCH_REPS ?= 5
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 # What `make run` needs: the sample host and the two libraries it loads.
@@ -48,7 +49,10 @@ run: configure
 bench: bench-deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIDMORA_BENCH=ON -DVIDMORA_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	@set -e; for b in $(BENCH_BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
+	@set -e; rm -f $(BENCH_BUILD)/ratios.tsv; \
+	for b in $(BENCH_BUILD)/bin/bench_*; do echo "== $$b"; \
+	  $$b --benchmark_repetitions=$(BENCH_REPS) --ratios_out=$(BENCH_BUILD)/ratios.tsv; done; \
+	$(BENCH_BUILD)/bin/ratio_table $(BENCH_BUILD)/ratios.tsv
 
 # Builds the fuzz targets of fuzz/ with clang and libFuzzer and runs each for FUZZ_SECONDS.
 fuzz: fuzz-deps

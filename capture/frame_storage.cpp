@@ -159,6 +159,8 @@ bool TFrameStorage::GetFrame(void *Dest, int64_t Index) {
     LoadFrame(Dest, F.Memory + offset);
     return true;
   }
+  // A frame stored as it is read straight into Dest; a packed one through the work buffer.
+  if (!PackedFrames()) return plat::ReadAt(F.FileHandle, Dest, F.FrameSize, offset);
   if (!plat::ReadAt(F.FileHandle, F.Work.get(), F.FrameSize, offset)) return false;
   LoadFrame(Dest, F.Work.get());
   return true;

@@ -62,6 +62,8 @@ class TFrameStorage {
   // write failed (the buffer then counts as full).
   bool AddFrame(const void *Frame);
   // Copies stored frame Index, unpacked, into Dest (Width x Height x ((Bits + 7) / 8) bytes).
+  // False for an index out of range (Dest untouched) or a read error (Dest may then hold
+  // part of the frame).
   bool GetFrame(void *Dest, int64_t Index);
 
   std::string GetTempDir() const;   // folder of FileName with its "/", or ""

@@ -1,5 +1,6 @@
 // TFrameStorage: frame sizes and capacity, both allocation modes, packed round trips,
-// 64-bit file offsets, the buffer file's life, and a write that meets a full disk.
+// 64-bit file offsets, reading back from the file, the buffer file's life, and a write that
+// meets a full disk.
 #include "frame_storage.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -55,6 +57,13 @@ uint64_t FileBytes(const std::string &path) {
   return stat(path.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
 }
 
+struct TFormat {
+  int32_t Bits;
+  bool Packed;
+};
+
+const TFormat Formats[] = {{8, false}, {10, false}, {10, true}, {12, true}, {12, false}, {24, false}, {24, true}};
+
 class StorageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -77,6 +86,20 @@ class StorageTest : public ::testing::Test {
     s->SetBits(bits);
     s->SetPacked(packed);
     return s;
+  }
+
+  // A buffer file of 40 x 6 frames of that format, holding two random frames.
+  struct TTwoFrames {
+    std::unique_ptr<TFrameStorage> storage;
+    Bytes first, second;
+  };
+  TTwoFrames TwoFramesOnDisk(const TFormat &f) {
+    TTwoFrames t{Storage(40, 6, f.Bits, f.Packed, StorageFile), {}, {}};
+    t.first = RandomFrame(UnpackedBytes(*t.storage), 1);
+    t.second = RandomFrame(UnpackedBytes(*t.storage), 2);
+    EXPECT_TRUE(t.storage->AddFrame(t.first.data()));
+    EXPECT_TRUE(t.storage->AddFrame(t.second.data()));
+    return t;
   }
 
   void SetDiskFree(uint64_t freeBytes) {
@@ -197,13 +220,6 @@ TEST_F(StorageTest, PackedLayoutsInTheBuffer) {
   }
 }
 
-struct TFormat {
-  int32_t Bits;
-  bool Packed;
-};
-
-const TFormat Formats[] = {{8, false}, {10, false}, {10, true}, {12, true}, {12, false}, {24, false}, {24, true}};
-
 TEST_F(StorageTest, FramesComeBackInBothModes) {
   for (uint8_t mode : {StorageMemory, StorageFile}) {
     for (const TFormat &f : Formats) {
@@ -220,6 +236,32 @@ TEST_F(StorageTest, FramesComeBackInBothModes) {
         EXPECT_EQ(FileBytes(s->F.FileName), 3 * s->F.FrameSize);
       }
     }
+  }
+}
+
+// Frames stored as they are come from the file straight into Dest; only packed frames pass
+// through the work buffer to be unpacked.
+TEST_F(StorageTest, DiskReadsFramesStoredAsTheyAreStraightIntoDest) {
+  for (const TFormat &f : Formats) {
+    auto [s, first, second] = TwoFramesOnDisk(f);
+    std::fill_n(s->F.Work.get(), s->F.WorkSize, uint8_t(0xA5));
+    EXPECT_EQ(Read(*s, 1), Unpacked(*s, second)) << f.Bits << " bits";
+    const bool packed = f.Packed && (f.Bits == 10 || f.Bits == 12);
+    const bool workUntouched =
+        std::all_of(s->F.Work.get(), s->F.Work.get() + s->F.WorkSize, [](uint8_t b) { return b == 0xA5; });
+    EXPECT_EQ(workUntouched, !packed) << f.Bits << " bits, packed " << f.Packed;
+    EXPECT_EQ(Read(*s, 0), Unpacked(*s, first)) << f.Bits << " bits";
+  }
+}
+
+// A frame the file no longer holds whole is not handed out; the frames before it still are.
+TEST_F(StorageTest, AFrameThatCannotBeReadWholeGivesFalse) {
+  for (const TFormat &f : Formats) {
+    auto [s, first, second] = TwoFramesOnDisk(f);
+    ASSERT_EQ(ftruncate(s->F.FileHandle, off_t(s->F.FrameSize * 3 / 2)), 0);
+    Bytes dest(UnpackedBytes(*s));
+    EXPECT_FALSE(s->GetFrame(dest.data(), 1)) << f.Bits << " bits, packed " << f.Packed;
+    EXPECT_EQ(Read(*s, 0), Unpacked(*s, first)) << f.Bits << " bits, packed " << f.Packed;
   }
 }
 

@@ -1,6 +1,6 @@
 // Drawing a live frame in the shown main window allocates nothing once warmed up: this
-// program counts every allocation made through the global operator new while frames pass
-// from the device callback onto the paint box's canvas, at the ends and the middle of the
+// program counts every heap allocation (operator new, malloc, calloc, realloc) while frames
+// pass from the device callback onto the paint box's canvas, at the ends and the middle of the
 // zoom table and with the texts and rectangles a frame may carry. Qt's own repaint of the
 // widget from the canvas runs later from the event loop and is not counted here.
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // A host draws every frame through the library without allocating: this program counts every
-// allocation made through the global operator new while frames of an unchanged size are
-// copied, converted into the host bitmap and read back from the recording buffer.
+// heap allocation (operator new, malloc, calloc, realloc) while frames of an unchanged size
+// are copied, converted into the host bitmap and read back from the recording buffer.
 #include <gtest/gtest.h>
 
 #include "count_allocations.h"
