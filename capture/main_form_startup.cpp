@@ -22,6 +22,7 @@
 #include "vm_cfg.h"
 #include "vm_controls.h"
 #include "vm_dynlib.h"
+#include "vm_qt_texts.h"
 #include "wizard_form.h"
 
 namespace {
@@ -50,6 +51,7 @@ void TMain::FormCreate() {
   InitLayoutConstants();
   StoredFrameBuffer.assign(kCopyBufferBytes, 0);
   CreateFrameStorage();
+  plat::UseRussianQtTexts();  // Qt's own texts in the windows' controls (edit menus) too
   CreateChildWindows();
   RegisterWindows();
   InstallHideNotifications();

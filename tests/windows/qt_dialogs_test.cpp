@@ -1,6 +1,6 @@
 // Qt's own dialogs, as the windows open them through the dialog service, speak Russian: the
 // standard button of a message box, the colour dialog and the folder browser. A host that
-// translated Qt's texts itself keeps its translation.
+// translated Qt's texts itself keeps its translation. The windows' own controls use Qt's texts too.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,6 +13,7 @@
 #include <QTranslator>
 #include <functional>
 
+#include "main_window_env.h"
 #include "test_files.h"
 #include "vm_dialogs.h"
 #include "vm_qt_texts.h"
@@ -93,6 +94,16 @@ TEST_F(QtDialogs, TheFolderBrowserSpeaksRussian) {
         EXPECT_TRUE(texts.contains("Отмена")) << texts.join(", ").toStdString();
       },
       Reject);
+}
+
+// The edit menus of the windows' fields are Qt's too: they speak Russian from the moment the
+// library's windows exist, before any dialog has opened.
+TEST_F(QtDialogs, TheWindowsControlsSpeakRussianFromTheStart) {
+  ASSERT_EQ(QCoreApplication::translate("QLineEdit", "&Undo"), "&Undo");
+  const TempDir dir;
+  StartWithSimulatedDevice(dir);
+  EXPECT_NE(QCoreApplication::translate("QLineEdit", "&Undo"), "&Undo");
+  FreeMainWindow();
 }
 
 // A host's own translation of Qt's texts, German here.
