@@ -1,7 +1,7 @@
 // VmBitmap: the capture library's helpers for platform bitmaps: 8-bit bitmaps whose
 // palette is exactly a given table (above all the gray ramp, index i showing gray level i),
 // palette swaps that keep the pixels' indexes, fills, conversions between 8-bit gray
-// buffers and 8-, 24- and 32-bit bitmaps, and grabs of a window or the screen.
+// buffers and 8-, 24- and 32-bit bitmaps. Grabs of windows are in window_grab.h.
 //
 // A gray buffer is Width x Height bytes without row padding, in the bitmap's memory order:
 // byte 0 is the picture's bottom-left pixel.
@@ -12,8 +12,6 @@
 #include <memory>
 
 #include "plat_bitmap.h"
-
-class QWidget;
 
 // The in-memory BMP file image of a 16 x 16 8-bit picture.
 constexpr size_t kBmpImageBytes = 1334;
@@ -50,12 +48,3 @@ bool GrayToBitmap24(const uint8_t *gray, int32_t width, int32_t height, plat::Bi
 // The bitmap made Width x Height at 8 bits with the gray palette, its indexes the gray
 // bytes (left unfilled above kMaxGrayPixels pixels). Always true; bitmap errors throw.
 bool GrayToBitmap8(const uint8_t *gray, int32_t width, int32_t height, plat::Bitmap &bitmap);
-
-// Copies the top-left Width x Height pixels of a window (of the primary screen when null)
-// into the bitmap, in its own pixel format. A shown window is taken from the screen, frame
-// and title bar included, where the platform can read the screen (X11); elsewhere the
-// picture is its client area. The bitmap is sized Width x Height, but no larger than the
-// picture. False when there is no screen to grab from.
-bool CaptureWindow(QWidget *window, int32_t width, int32_t height, plat::Bitmap &bitmap);
-// The whole primary screen, in device pixels.
-bool CaptureScreen(plat::Bitmap &bitmap);

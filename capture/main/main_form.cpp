@@ -23,6 +23,7 @@
 #include "storage_dialog_form.h"
 #include "vm_controls.h"
 #include "vm_bitmap.h"
+#include "window_grab.h"
 #include "vm_dynlib.h"
 #include "vm_strings.h"
 #include "zy_proxy.h"
