@@ -1,14 +1,20 @@
 # Set-up, build, test, run and benchmark on a fresh Debian machine.
 PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            fonts-liberation2 fonts-dejavu-core
+            fonts-liberation2 fonts-dejavu-core xvfb openbox xdotool wmctrl
+PACKAGES += qt6-translations-l10n  # Qt's own dialogs in Russian
 BENCH_PACKAGES := libyuv-dev libopencv-dev
+FUZZ_PACKAGES := clang libclang-rt-14-dev
 JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-san
 BENCH_BUILD ?= build-bench
 BENCH_REPS ?= 3
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+# What `make run` needs: the sample host and the two libraries it loads.
+RUN_TARGETS := VidmoraTest Vidmora Zy310vx
 
-.PHONY: all deps bench-deps build test sanitize run bench clean
+.PHONY: all deps bench-deps fuzz-deps configure build test sanitize run bench fuzz clean
 
 all: build
 
@@ -19,8 +25,13 @@ deps:
 bench-deps:
 	@bash scripts/install-packages.sh $(PACKAGES) $(BENCH_PACKAGES)
 
-build: deps
+fuzz-deps:
+	@bash scripts/install-packages.sh $(PACKAGES) $(FUZZ_PACKAGES)
+
+configure: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
@@ -31,7 +42,8 @@ sanitize: deps
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
 
-run: build
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	@bash scripts/run-host.sh $(BUILD)/bin
 
 bench: bench-deps
@@ -42,5 +54,12 @@ bench: bench-deps
 	  $$b --benchmark_repetitions=$(BENCH_REPS) --ratios_out=$(BENCH_BUILD)/ratios.tsv; done; \
 	$(BENCH_BUILD)/bin/ratio_table $(BENCH_BUILD)/ratios.tsv
 
+# Builds the fuzz targets of fuzz/ with clang and libFuzzer and runs each for FUZZ_SECONDS.
+fuzz: fuzz-deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DVIDMORA_FUZZ=ON -DVIDMORA_TESTS=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	@bash scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

@@ -13,10 +13,14 @@ function(vidmora_isa_flags)
 endfunction()
 
 # A loadable shared object named exactly NAME.so whose dynamic symbol table holds only the
-# names the version script lists.
+# names the version script lists. In a fuzz build the sanitizer runtime lives in the program
+# alone (clang links it statically), so the module leaves those symbols to the program.
 function(vidmora_module target name version_script)
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${name} SUFFIX ".so")
+  if(NOT VIDMORA_FUZZ)
+    target_link_options(${target} PRIVATE "-Wl,--no-undefined")
+  endif()
   target_link_options(${target} PRIVATE
-    "-Wl,--version-script=${version_script}" "-Wl,--no-undefined" "-Wl,--exclude-libs,ALL")
+    "-Wl,--version-script=${version_script}" "-Wl,--exclude-libs,ALL")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${version_script})
 endfunction()

@@ -5,15 +5,14 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 #include "bitmap_image.h"
+#include "number_label.h"
 #include "vidmo_def.h"
 #include "vm_controls.h"
 #include "vm_dialogs.h"
@@ -32,15 +31,6 @@ constexpr int32_t kMoveStep = 4;     // pixels per press of a move button
 int64_t FrameBytes(int32_t Width, int32_t Height, int32_t Bits) {
   if (Width <= 0 || Height <= 0 || Bits <= 0) return 0;
   return int64_t{Width} * Height * ((int64_t{Bits} + 7) / 8);
-}
-
-// Shows `value` in decimal. A text that already reads so is left alone: the figures beside
-// the live box are set for every frame and mostly stay the same, and a new text allocates.
-void ShowNumber(QLabel *label, int32_t value) {
-  char digits[12];
-  const char *end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  const QLatin1String text(digits, static_cast<qsizetype>(end - digits));
-  if (label->text() != text) label->setText(text);
 }
 
 // Puts the top-left width x height pixels of `picture` at (0, 0) of `box`, clipped to it.
@@ -104,10 +94,12 @@ void TForm1::FormDestroy() {
   LibHandle = nullptr;
 }
 
-// Closing the window ends the program, even while windows of the library are shown.
+// Closing the window ends the program, even while windows of the library are shown. The
+// loop is left with exit(): quit() first asks every window to close and gives up when one
+// refuses, as the library's windows do (they only hide).
 void TForm1::closeEvent(QCloseEvent *e) {
   e->accept();
-  QCoreApplication::quit();
+  QCoreApplication::exit(0);
 }
 
 void TForm1::Button1Click() { Vidmora_StartCapture(PreFrameCallback, LiveFrameCallback); }
@@ -119,13 +111,13 @@ void TForm1::Button2Click() {
 
 void TForm1::Button3Click() {
   Vidmora_StartRec();
-  ShowNumber(StaticText1, Vidmora_GetCapacity());
-  ShowNumber(StaticText2, Vidmora_GetCountFrames());
-  ShowNumber(StaticText3, Vidmora_GetRecStatus());
+  StaticText1->SetNumber(Vidmora_GetCapacity());
+  StaticText2->SetNumber(Vidmora_GetCountFrames());
+  StaticText3->SetNumber(Vidmora_GetRecStatus());
   TrBar->setEnabled(false);
   TrBar->setRange(0, 0);
   TrBar->setValue(0);
-  StaticText4->setText("0");
+  StaticText4->SetNumber(0);
 }
 
 void TForm1::Button4Click() { Vidmora_PauseRec(); }
@@ -148,7 +140,7 @@ void TForm1::Button6Click() {
 
 void TForm1::TrBarChange() {
   const int32_t position = TrBar->value();
-  ShowNumber(StaticText4, position);
+  StaticText4->SetNumber(position);
   if (position != 0) Vidmora_GetFrame(position, StoredFrameCallback);
 }
 
@@ -157,7 +149,7 @@ void TForm1::BitBtnShowClick(QObject *Sender) {
   SetShowButtonColor(n, Qt::red);
   Vidmora_ShowWindow(n, StayOnTop->isChecked() ? VM_SHOW_STAY_ON_TOP : 0, WindowClosedCallback);
   CurrentWindow = n;
-  ShowNumber(StaticText5, n);
+  StaticText5->SetNumber(n);
 }
 
 void TForm1::BitBtnHideClick(QObject *Sender) { Vidmora_HideWindow(Sender->property("Tag").toInt()); }
@@ -203,10 +195,10 @@ void TForm1::DrawStoredFrame(const void *Data, int32_t Width, int32_t Height, in
 }
 
 void TForm1::ShowCounts(int32_t RecStatus, int32_t InputStatus) {
-  ShowNumber(StaticText1, Vidmora_GetCapacity());
-  ShowNumber(StaticText2, Vidmora_GetCountFrames());
-  ShowNumber(StaticText3, RecStatus);
-  ShowNumber(StaticText6, InputStatus);
+  StaticText1->SetNumber(Vidmora_GetCapacity());
+  StaticText2->SetNumber(Vidmora_GetCountFrames());
+  StaticText3->SetNumber(RecStatus);
+  StaticText6->SetNumber(InputStatus);
 }
 
 // Runs where the device reports frames; touches only the frame, never the window.

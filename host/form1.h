@@ -12,8 +12,8 @@
 
 #include "vidmora_api.h"
 
+class NumberLabel;
 class QCheckBox;
-class QLabel;
 class QPushButton;
 class QSlider;
 namespace plat {
@@ -78,8 +78,8 @@ class TForm1 : public QWidget {
   plat::PaintBox *Paint = nullptr;
   plat::PaintBox *Paint1 = nullptr;
   QSlider *TrBar = nullptr;
-  QLabel *StaticText1 = nullptr, *StaticText2 = nullptr, *StaticText3 = nullptr;
-  QLabel *StaticText4 = nullptr, *StaticText5 = nullptr, *StaticText6 = nullptr;
+  NumberLabel *StaticText1 = nullptr, *StaticText2 = nullptr, *StaticText3 = nullptr;
+  NumberLabel *StaticText4 = nullptr, *StaticText5 = nullptr, *StaticText6 = nullptr;
   QPushButton *ShowButtons[VM_WINDOW_COUNT] = {};  // BitBtn1-BitBtn5
   QCheckBox *StayOnTop = nullptr;
 };

@@ -10,6 +10,7 @@
 #include <QSlider>
 
 #include "form1.h"
+#include "number_label.h"
 #include "vm_controls.h"
 
 namespace {
@@ -47,7 +48,7 @@ struct TextRow {
   const char *Name;
   QRect Bounds;
   Parent Where;
-  QLabel *TForm1::*Field;
+  NumberLabel *TForm1::*Field;
 };
 
 QWidget *MakeGroup(QWidget *form, const char *caption, QRect bounds) {
@@ -102,8 +103,9 @@ void TForm1::CreateControls() {
       {nullptr, {}, "StaticText5", {100, 118, 80, 17}, kWindowGroup, &TForm1::StaticText5},
   };
   for (const TextRow &row : kTexts) {
-    if (row.Label) MakeLabel(parents[row.Where], QString::fromUtf8(row.Label), row.LabelBounds);
-    QLabel *text = MakeLabel(parents[row.Where], "0", row.Bounds);
+    const QString caption = row.Label ? QString::fromUtf8(row.Label) : QString();
+    if (row.Label) MakeLabel(parents[row.Where], caption, row.LabelBounds);
+    auto *text = new NumberLabel(parents[row.Where], row.Bounds, caption);
     text->setObjectName(row.Name);
     text->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     if (row.Where == kWindowGroup) text->setAlignment(Qt::AlignCenter);

@@ -7,6 +7,7 @@
 #include "term_signal.h"
 
 int main(int argc, char **argv) {
+  CatchTermSignals();  // a signal during start-up closes the window once the loop runs
   QApplication app(argc, argv);
   TForm1 form;
   if (!form.Connected()) return EXIT_FAILURE;  // the refusal message has been shown

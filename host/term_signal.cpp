@@ -1,5 +1,6 @@
 // SIGINT/SIGTERM reach the event loop through a pipe: the handler only writes one byte,
-// which is all a signal handler may safely do.
+// which is all a signal handler may safely do. A byte written before the window listens
+// waits in the pipe.
 #include "term_signal.h"
 
 #include <QPointer>
@@ -18,8 +19,17 @@ void OnSignal(int) {
 }
 }  // namespace
 
-bool CloseOnTermSignal(QWidget *window) {
+bool CatchTermSignals() {
   if (pipeFds[0] < 0 && ::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  struct sigaction action = {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0;
+}
+
+bool CloseOnTermSignal(QWidget *window) {
+  if (!CatchTermSignals()) return false;
   auto *notifier = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, window);
   QObject::connect(notifier, &QSocketNotifier::activated, window, [window = QPointer<QWidget>(window)] {
     char byte;
@@ -27,9 +37,5 @@ bool CloseOnTermSignal(QWidget *window) {
     }
     if (window) window->close();
   });
-  struct sigaction action = {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0;
+  return true;
 }

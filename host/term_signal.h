@@ -4,6 +4,11 @@
 
 class QWidget;
 
-// Installs the handlers; the first of the two signals closes `window`. False when the
+// Installs the handlers, from program start on: a signal is only noted until a window takes
+// it, so one that comes during start-up does not kill the program half made. False when the
 // handlers cannot be installed (the signals then keep their default action).
+bool CatchTermSignals();
+
+// The first noted signal, also one that came before this call, closes `window` in the event
+// loop. Installs the handlers when CatchTermSignals has not; false when that fails.
 bool CloseOnTermSignal(QWidget *window);

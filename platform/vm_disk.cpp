@@ -84,14 +84,43 @@ std::string SystemTempDir() {
   return "/tmp/";
 }
 
-int CreateWriteThroughFile(const std::string &name) {
-  // Truncation waits for the lock, so a file another opener holds keeps its contents.
-  int fd = open(name.c_str(), O_RDWR | O_CREAT | O_DSYNC | O_CLOEXEC, 0666);
+namespace {
+constexpr int kBufferFileFlags = O_RDWR | O_DSYNC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// Opens a regular file of that name that has no other name, locked against every other
+// opener, or creates one; -1 when something else lies there or the file is in use. A link
+// at the name is never followed: the link itself is removed, and so is a file that has more
+// than one name (its other names keep their contents).
+int OpenOwnRegularFile(const std::string &name) {
+  struct stat st;
+  if (lstat(name.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) unlink(name.c_str());
+    else if (!S_ISREG(st.st_mode)) return -1;  // a device, a pipe, a socket or a folder is not ours
+  }
+  int fd = open(name.c_str(), kBufferFileFlags | O_CREAT, 0666);
   if (fd < 0) return -1;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);
     return -1;
   }
+  if (st.st_nlink > 1) {
+    unlink(name.c_str());
+    close(fd);
+    fd = open(name.c_str(), kBufferFileFlags | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) return -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      close(fd);
+      return -1;
+    }
+  }
+  return fd;
+}
+}  // namespace
+
+int CreateWriteThroughFile(const std::string &name) {
+  // Truncation waits for the lock, so a file another opener holds keeps its contents.
+  int fd = OpenOwnRegularFile(name);
+  if (fd < 0) return -1;
   if (ftruncate(fd, 0) != 0) {
     close(fd);
     unlink(name.c_str());

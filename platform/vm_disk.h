@@ -29,8 +29,10 @@ std::string IncludeTrailingPathDelimiter(const std::string &dir);
 std::string SystemTempDir();
 
 // Creates `name` anew for reading and writing, with every write reaching the disk before it
-// returns, and locked against every other opener. An existing file of that name is emptied,
-// unless another opener holds it: then it is left alone. Returns the descriptor, or -1.
+// returns, and locked against every other opener. An existing regular file of that name is
+// emptied, unless another opener holds it: then it is left alone. A link at the name is
+// never followed (it is replaced by a new file), and a device, pipe, socket or folder there
+// is neither opened nor removed. Returns the descriptor, or -1.
 int CreateWriteThroughFile(const std::string &name);
 void CloseFile(int fd);
 void DeleteFile(const std::string &name);

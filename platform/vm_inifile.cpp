@@ -2,9 +2,6 @@
 // keys that were written.
 #include "vm_inifile.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "vm_atomic_file.h"
 #include "vm_strtoint.h"
 
@@ -12,7 +9,7 @@ namespace plat {
 
 namespace {
 std::string_view trim(std::string_view s) {
-  const char *blanks = " \t\r";
+  const char *blanks = " \t";
   size_t b = s.find_first_not_of(blanks);
   if (b == std::string_view::npos) return {};
   return s.substr(b, s.find_last_not_of(blanks) - b + 1);
@@ -27,22 +24,37 @@ bool sameName(std::string_view a, std::string_view b) {
 }
 
 std::string_view firstLine(std::string_view value) { return value.substr(0, value.find_first_of("\r\n")); }
+
+// Takes the first line off `text`; a CR LF pair is one line break.
+std::string_view takeLine(std::string_view &text) {
+  const size_t end = text.find_first_of("\r\n");
+  std::string_view line = text.substr(0, end);
+  size_t next = end == std::string_view::npos ? text.size() : end + 1;
+  if (end != std::string_view::npos && text[end] == '\r' && next < text.size() && text[next] == '\n') ++next;
+  text.remove_prefix(next);
+  return line;
+}
 }  // namespace
 
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
-  std::ifstream in(fileName_, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  parse(text.str());
+  std::string text;
+  ReadRegularFile(fileName_, IniMaxFileBytes + 1, text);
+  // A file longer than the bound keeps only its lines that end within the bound.
+  if (text.size() > IniMaxFileBytes) {
+    text.resize(IniMaxFileBytes);
+    const size_t lastBreak = text.find_last_of("\r\n");
+    text.resize(lastBreak == std::string::npos ? 0 : lastBreak + 1);
+  }
+  parse(text);
 }
 
 void TIniFile::parse(std::string_view text) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  // Byte order marks at the start are skipped, all of them: one left on the first line would
+  // be written back at the start of the file and skipped by the next read.
+  while (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   sections_.push_back({"", false, {}});
   while (!text.empty()) {
-    size_t end = text.find('\n');
-    std::string_view raw = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    std::string_view raw = takeLine(text);
     std::string_view line = trim(raw);
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
       sections_.push_back({std::string(trim(line.substr(1, line.size() - 2))), true, {}});
@@ -51,7 +63,7 @@ void TIniFile::parse(std::string_view text) {
     size_t eq = line.find('=');
     std::string_view key = eq == std::string_view::npos ? std::string_view() : trim(line.substr(0, eq));
     if (key.empty() || line.front() == ';')
-      sections_.back().Lines.push_back({"", "", std::string(raw.substr(0, raw.find_last_not_of('\r') + 1))});
+      sections_.back().Lines.push_back({"", "", std::string(raw)});
     else
       sections_.back().Lines.push_back({std::string(key), std::string(trim(line.substr(eq + 1))), ""});
   }

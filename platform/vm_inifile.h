@@ -1,7 +1,8 @@
 // TIniFile: a settings text file of bracketed sections holding key=value lines.
 // Section and key names match without regard to the case of a-z, values are trimmed of
-// surrounding blanks, and a key that is missing reads as the caller's default. Writes go
-// into memory and reach the disk, as a whole, with UpdateFile.
+// surrounding blanks, and a key that is missing reads as the caller's default. A line ends
+// at a line feed, a carriage return or both. Writes go into memory and reach the disk, as a
+// whole, with UpdateFile.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +12,14 @@
 
 namespace plat {
 
+// The most bytes of an INI file that are read (the settings store's largest file); what
+// lies beyond, and a line cut at that point, are ignored and not written back.
+constexpr size_t IniMaxFileBytes = 1050144;
+
 class TIniFile {
  public:
-  // Reads the file when it exists; a missing or unreadable file starts empty.
+  // Reads the file when it is a regular file; a missing or unreadable file, or anything
+  // else at that path (a pipe, a device, a folder), starts empty.
   explicit TIniFile(std::string fileName);
 
   const std::string &FileName() const { return fileName_; }
@@ -24,14 +30,14 @@ class TIniFile {
   int64_t ReadInt64(std::string_view section, std::string_view key, int64_t fallback) const;
 
   // An existing key keeps its place; a new key follows the last key of its section, a new
-  // section goes to the end. A value ends at its first line break, which would otherwise
-  // start a line of its own.
+  // section goes to the end. A value ends at its first line break, as a value read does.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view key, int64_t value);
 
   // The file's text as UpdateFile writes it.
   std::string Text() const;
-  // Replaces the file with Text(); false, with the old file kept, when that fails.
+  // Replaces the file with Text(); false, with the old file kept, when that fails or when
+  // something other than a regular file lies at the path.
   bool UpdateFile() const;
 
  private:

@@ -2,16 +2,20 @@
 #include "vm_memory.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <optional>
+#include <fstream>
 
 namespace plat {
 
 namespace {
 
 std::optional<MemoryFigures> figuresOverride;
+std::string cgroupRoot = "/sys/fs/cgroup";
 
 // The value of one "Name:   1234 kB" line of /proc/meminfo, in bytes; 0 when it is missing.
 uint64_t MemInfoBytes(const char *text, const char *name) {
@@ -21,7 +25,61 @@ uint64_t MemInfoBytes(const char *text, const char *name) {
   return uint64_t(kib) * 1024;
 }
 
+// The first line of a small file, or "" when it cannot be read.
+std::string FirstLine(const std::string &path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// A whole decimal number, or nothing ("max", empty, anything else).
+std::optional<uint64_t> Decimal(const std::string &text) {
+  uint64_t value = 0;
+  const char *end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+// The folder of this process's cgroup v2 group below `rootDir` ("0::/path" of
+// /proc/self/cgroup); the root itself when the group is not to be found there, as inside a
+// container whose own group is mounted at the root.
+std::string OwnCgroupDir(const std::string &rootDir) {
+  std::ifstream in("/proc/self/cgroup");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("0::", 0) != 0) continue;
+    const std::string group = line.substr(3);
+    struct stat st;
+    const std::string dir = rootDir + group;
+    if (group.find("/..") == std::string::npos && stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dir;
+  }
+  return rootDir;
+}
+
 }  // namespace
+
+std::optional<uint64_t> CgroupMemoryLeft(const std::string &groupDir, const std::string &rootDir) {
+  std::optional<uint64_t> least;
+  std::string dir = groupDir;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  std::string root = rootDir;
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  for (;;) {
+    const std::optional<uint64_t> limit = Decimal(FirstLine(dir + "/memory.max"));
+    if (limit) {
+      const uint64_t used = Decimal(FirstLine(dir + "/memory.current")).value_or(0);
+      const uint64_t left = *limit > used ? *limit - used : 0;
+      least = std::min(least.value_or(left), left);
+    }
+    const size_t slash = dir.rfind('/');
+    if (dir.size() <= root.size() || slash == std::string::npos || slash < root.size()) break;
+    dir.resize(slash);
+  }
+  return least;
+}
+
+void SetCgroupRootOverride(const std::string &rootDir) { cgroupRoot = rootDir.empty() ? "/sys/fs/cgroup" : rootDir; }
 
 MemoryFigures GlobalMemoryStatus() {
   if (figuresOverride) return *figuresOverride;
@@ -34,6 +92,8 @@ MemoryFigures GlobalMemoryStatus() {
   text[length] = '\0';
   figures.availBytes = MemInfoBytes(text, "\nMemAvailable:");
   figures.totalBytes = MemInfoBytes(text, "MemTotal:");
+  if (const std::optional<uint64_t> left = CgroupMemoryLeft(OwnCgroupDir(cgroupRoot), cgroupRoot))
+    figures.availBytes = std::min(figures.availBytes, *left);
   return figures;
 }
 

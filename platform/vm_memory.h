@@ -1,22 +1,34 @@
-// Physical memory figures (from /proc/meminfo, or figures a test sets) and committed
-// memory blocks (anonymous mappings).
+// Physical memory figures (from /proc/meminfo and the process's memory cgroup, or figures
+// a test sets) and committed memory blocks (anonymous mappings).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace plat {
 
 struct MemoryFigures {
-  uint64_t availBytes;  // MemAvailable: what can be taken without swapping
+  uint64_t availBytes;  // MemAvailable, or less when the memory cgroup allows less
   uint64_t totalBytes;  // MemTotal
 };
 
-// The machine's memory figures; zeros when they cannot be read.
+// The machine's memory figures; zeros when they cannot be read. What a memory-limited
+// cgroup still allows the process bounds the available memory, since a container's limit
+// does not show in /proc/meminfo.
 MemoryFigures GlobalMemoryStatus();
 // Replaces the figures GlobalMemoryStatus reports (tests, benchmarks); nullptr restores the
 // system's own.
 void SetMemoryFiguresOverride(const MemoryFigures *figures);
+
+// What cgroup v2 still allows below `groupDir` (memory.max less memory.current), the least
+// over that group and the groups above it up to `rootDir`, the hierarchy's mount point;
+// nothing when no group on the way has a limit.
+std::optional<uint64_t> CgroupMemoryLeft(const std::string &groupDir, const std::string &rootDir);
+// The mount point of the cgroup v2 hierarchy that GlobalMemoryStatus asks (tests); an empty
+// text restores "/sys/fs/cgroup". The process's group is taken from /proc/self/cgroup.
+void SetCgroupRootOverride(const std::string &rootDir);
 
 // A private, readable and writable block of `sizeBytes`; nullptr on failure or for size 0.
 void *VirtualAlloc(size_t sizeBytes);

@@ -1,5 +1,5 @@
-// A tick of the simulated device allocates nothing: the program counts every allocation
-// made through the global operator new while ticks run.
+// A tick of the simulated device allocates nothing: the program counts every heap allocation
+// (operator new, malloc, calloc, realloc) while ticks run.
 #include <gtest/gtest.h>
 
 #include "count_allocations.h"

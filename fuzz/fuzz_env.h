@@ -1,0 +1,53 @@
+// Shared set-up of the fuzz targets: an offscreen Qt application made once, a private
+// folder for the files a target writes (also the recording buffer's temporary folder), and
+// a check that ends the run as a crash, so that libFuzzer keeps the input.
+#pragma once
+
+#include <QApplication>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "test_files.h"
+
+// Qt and the font library keep allocations until the process ends, which leak checking
+// would report after many inputs: a target that starts the application checks no leaks.
+#define FUZZ_WITHOUT_LEAK_CHECKS()                                          \
+  extern "C" __attribute__((visibility("default"))) const char *__asan_default_options() { \
+    return "detect_leaks=0";                                                \
+  }
+
+inline void StartFuzzApplication() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static int argc = 1;
+  static char name[] = "fuzz";
+  static char *argv[] = {name, nullptr};
+  // Never destroyed: Qt does not take kindly to an application freed after main.
+  static QApplication *app = new QApplication(argc, argv);
+  (void)app;
+}
+
+// The private folder, removed at exit; TMPDIR names it from the first call on.
+inline const TempDir &FuzzDir() {
+  static const TempDir dir;
+  static const bool tmpdirSet = setenv("TMPDIR", dir.path().c_str(), 1) == 0;
+  (void)tmpdirSet;
+  return dir;
+}
+
+inline std::string InputBytes(const uint8_t *data, size_t size) {
+  return std::string(reinterpret_cast<const char *>(data), size);
+}
+
+// `bytes` cut or padded with zeros to `size`.
+inline std::string Fitted(std::string bytes, size_t size) {
+  bytes.resize(size, '\0');
+  return bytes;
+}
+
+inline void FuzzCheck(bool ok, const char *what) {
+  if (ok) return;
+  std::fprintf(stderr, "fuzz check failed: %s\n", what);
+  std::abort();
+}

@@ -1,0 +1,263 @@
+// Form events over QWidget: show, hide, close, activation, key preview, can-resize and
+// resize, stay-on-top restyling without spurious events, modal show, message handlers.
+#include "vm_form.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+#include <memory>
+
+#include "vm_dialogs.h"
+
+namespace plat {
+
+ShiftState ShiftFromQt(Qt::KeyboardModifiers modifiers) {
+  ShiftState s = 0;
+  if (modifiers & Qt::ShiftModifier) s |= ssShift;
+  if (modifiers & Qt::AltModifier) s |= ssAlt;
+  if (modifiers & Qt::ControlModifier) s |= ssCtrl;
+  return s;
+}
+
+int VirtualKey(int qtKey) {
+  if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+    return qtKey;  // Qt uses the ASCII codes of the upper-case letters and digits
+  switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Backspace: return 8;
+    default: return 0;
+  }
+}
+
+int ScreenWidth() {
+  QScreen *s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().width() : 0;
+}
+
+int ScreenHeight() {
+  QScreen *s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().height() : 0;
+}
+
+Form::Form(QWidget *owner) : QWidget(owner, Qt::Window) {}
+
+Form::~Form() { destroyed_ = true; }
+
+void Form::FireCreate() {
+  if (OnCreate) OnCreate(this);
+}
+
+void Form::FireDestroy() {
+  if (destroyed_) return;
+  if (OnDestroy) OnDestroy(this);
+  destroyed_ = true;
+}
+
+void FreeForm(Form *form) {
+  if (!form) return;
+  form->FireDestroy();
+  delete form;
+}
+
+void Form::SetKeyPreview(bool on) {
+  if (on == keyPreview_ || !qApp) return;
+  keyPreview_ = on;
+  // Keys go to the focused control first; only an application filter sees them before it.
+  if (on)
+    qApp->installEventFilter(this);
+  else
+    qApp->removeEventFilter(this);
+}
+
+// Qt reports a frame only for a shown window that the window manager has framed, and for a
+// hidden one whatever the platform did with it since (on X11 the manager takes the frame away,
+// offscreen the old frame may stay or go). So the frame kept here is the one last seen, and a
+// hidden window's position the outer one it had when hidden or was placed at since.
+int Form::NonClientWidth() const { return frame_.left() + frame_.right(); }
+int Form::NonClientHeight() const { return frame_.top() + frame_.bottom(); }
+int Form::Left() const { return isVisible() || !hiddenAt_ ? frameGeometry().x() : hiddenAt_->x(); }
+int Form::Top() const { return isVisible() || !hiddenAt_ ? frameGeometry().y() : hiddenAt_->y(); }
+int Form::Width() const { return width() + NonClientWidth(); }
+int Form::Height() const { return height() + NonClientHeight(); }
+
+void Form::TakeFrame() {
+  if (!isVisible()) return;
+  const QRect outer = frameGeometry(), inner = geometry();
+  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                       outer.bottom() - inner.bottom());
+  if (frame.isNull() || frame == frame_) return;  // not framed (yet): the known frame stays
+  const QMargins old = std::exchange(frame_, frame);
+  if (OnFrameChange && !Muted()) OnFrameChange(this, old);
+}
+
+void Form::ApplyCanResize(int &width, int &height) {
+  bool allow = true;
+  int w = width, h = height;
+  if (OnCanResize) OnCanResize(this, w, h, allow);
+  if (allow) width = w, height = h;
+  else width = Width(), height = Height();
+}
+
+void Form::SetBounds(int left, int top, int width, int height) {
+  ApplyCanResize(width, height);
+  const QSize oldSize = size();
+  placed_ = true;
+  move(left, top);
+  if (!isVisible()) hiddenAt_ = QPoint(left, top);
+  adjusting_ = true;
+  resize(std::max(0, width - NonClientWidth()), std::max(0, height - NonClientHeight()));
+  adjusting_ = false;
+  // A hidden window gets its resize event only when shown; the handler runs now.
+  if (!isVisible() && size() != oldSize && OnResize && !Muted()) OnResize(this);
+}
+
+bool Form::StayOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+void Form::SetStayOnTop(bool on) {
+  if (StayOnTop() == on) return;
+  // Changing window flags hides the window; it is shown again without reporting either.
+  const bool shown = isVisible();
+  restyling_ = true;
+  setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  if (shown) show();
+  restyling_ = false;
+}
+
+int Form::ShowModal() { return Dialogs().RunModal(*this); }
+
+int Form::ExecModal(const std::function<void(Form &)> &whileShown) {
+  if (isVisible()) {  // a shown window must be hidden before it can become modal
+    restyling_ = true;
+    hide();
+    restyling_ = false;
+  }
+  QEventLoop loop;
+  modalResult_ = mrNone;
+  modalLoop_ = &loop;
+  setWindowModality(Qt::ApplicationModal);
+  show();
+  if (whileShown) QTimer::singleShot(0, &loop, [this, &whileShown] { whileShown(*this); });
+  if (modalResult_ == mrNone && isVisible()) loop.exec(QEventLoop::DialogExec);
+  modalLoop_ = nullptr;
+  hide();
+  setWindowModality(Qt::NonModal);
+  return modalResult_;
+}
+
+void Form::SetModalResult(int result) {
+  modalResult_ = result;
+  if (modalLoop_ && result != mrNone) modalLoop_->quit();
+}
+
+void Form::SetMessageHandler(uint32_t msg, MessageHandler handler) {
+  for (auto &h : handlers_)
+    if (h.first == msg) {
+      h.second = std::move(handler);
+      return;
+    }
+  handlers_.emplace_back(msg, std::move(handler));
+}
+
+void Form::DispatchMessage(Message &m) {
+  for (auto &h : handlers_)
+    if (h.first == m.Msg && h.second) {
+      h.second(m);
+      return;
+    }
+}
+
+bool Form::event(QEvent *e) {
+  if (e->type() == QEvent::WindowActivate && OnActivate && !Muted()) OnActivate(this);
+  // Qt learns the frame with the move or resize that the window manager's framing causes.
+  if (e->type() == QEvent::Move || e->type() == QEvent::Resize) TakeFrame();
+  return QWidget::event(e);
+}
+
+void Form::ApplyPosition() {
+  if (placed_ || position_ == FormPosition::Designed) return;
+  QWidget *owner = parentWidget();
+  QRect around = position_ == FormPosition::OwnerCenter && owner && owner->isVisible()
+                     ? owner->frameGeometry()
+                     : QRect(0, 0, ScreenWidth(), ScreenHeight());
+  move(around.center() - QPoint(Width() / 2, Height() / 2));
+}
+
+void Form::showEvent(QShowEvent *e) {
+  TakeFrame();  // where the platform frames a window itself, the frame is known already
+  if (!e->spontaneous() && !Muted()) ApplyPosition();
+  shown_ = true;
+  hiddenAt_.reset();
+  QWidget::showEvent(e);
+  if (!e->spontaneous() && OnShow && !Muted()) OnShow(this);
+}
+
+void Form::hideEvent(QHideEvent *e) {
+  hiddenAt_ = frameGeometry().topLeft();  // Qt still counts the frame the window had
+  QWidget::hideEvent(e);
+  if (e->spontaneous() || Muted()) return;
+  if (modalLoop_) {
+    if (modalResult_ == mrNone) modalResult_ = mrCancel;
+    modalLoop_->quit();
+  }
+  if (OnHide) OnHide(this);
+}
+
+void Form::closeEvent(QCloseEvent *e) {
+  e->ignore();  // the form is never deleted by closing; the action says what happens
+  CloseAction action = CloseAction::Hide;
+  if (OnClose && !Muted()) OnClose(this, action);
+  if (action == CloseAction::None) return;
+  if (modalLoop_ && modalResult_ == mrNone) modalResult_ = mrCancel;
+  hide();
+}
+
+void Form::resizeEvent(QResizeEvent *e) {
+  QWidget::resizeEvent(e);
+  if (Muted()) return;
+  if (!adjusting_ && OnCanResize) {
+    int w = Width(), h = Height();
+    ApplyCanResize(w, h);
+    if (w != Width() || h != Height()) {
+      resize(std::max(0, w - NonClientWidth()), std::max(0, h - NonClientHeight()));
+      return;  // the corrected size comes with its own resize event
+    }
+  }
+  if (OnResize) OnResize(this);
+}
+
+bool Form::FireKeyDown(QKeyEvent *e) {
+  int key = VirtualKey(e->key());
+  if (!key || !OnKeyDown || Muted()) return false;
+  OnKeyDown(this, key, ShiftFromQt(e->modifiers()));
+  return key == 0;
+}
+
+void Form::keyPressEvent(QKeyEvent *e) {
+  // With key preview the application filter has shown this key to OnKeyDown already.
+  if (!keyPreview_ && FireKeyDown(e)) return e->accept();
+  QWidget::keyPressEvent(e);
+}
+
+bool Form::eventFilter(QObject *watched, QEvent *e) {
+  if (e->type() != QEvent::KeyPress || e == resent_ || !watched->isWidgetType()) return false;
+  if (static_cast<QWidget *>(watched)->window() != this) return false;
+  if (FireKeyDown(static_cast<QKeyEvent *>(e))) return true;
+  // The key goes on to the control as a marked copy, so that its travel up through the
+  // control's parents is not previewed again; the original ends here.
+  std::unique_ptr<QEvent> copy(e->clone());
+  const QEvent *outer = resent_;
+  resent_ = copy.get();
+  QCoreApplication::sendEvent(watched, copy.get());
+  resent_ = outer;
+  e->accept();
+  return true;
+}
+
+}  // namespace plat

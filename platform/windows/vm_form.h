@@ -1,0 +1,169 @@
+// Forms: the top-level windows of the libraries, with the window events their handlers use
+// (create, destroy, show, hide, close, activate, key down with key preview, can-resize,
+// resize, frame change), outer bounds, stay-on-top, modal show and window message handlers.
+#pragma once
+
+#include <QMargins>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "vm_messages.h"
+
+class QEventLoop;
+class QKeyEvent;
+
+namespace plat {
+
+// What closing a form does; OnClose may change it.
+enum class CloseAction { None, Hide };
+
+// Modifier keys held during a key or mouse event.
+enum ShiftFlag : unsigned { ssShift = 1u, ssAlt = 2u, ssCtrl = 4u };
+using ShiftState = unsigned;
+ShiftState ShiftFromQt(Qt::KeyboardModifiers modifiers);
+
+// Virtual key code of a Qt key: letters as upper-case ASCII (W = 87), digits as ASCII,
+// Enter 13, Escape 27, Tab 9, Backspace 8; 0 for keys without a code here.
+int VirtualKey(int qtKey);
+
+// Where a form appears when it is shown without having been placed by SetBounds.
+enum class FormPosition { Designed, ScreenCenter, OwnerCenter };
+
+// Results of a modal show.
+enum ModalResultCode : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
+
+// Size of the primary screen in pixels.
+int ScreenWidth();
+int ScreenHeight();
+
+class Form : public QWidget {
+  Q_OBJECT
+
+ public:
+  using NotifyEvent = std::function<void(Form *sender)>;
+  using KeyEvent = std::function<void(Form *sender, int &key, ShiftState shift)>;
+  using CloseEvent = std::function<void(Form *sender, CloseAction &action)>;
+  using CanResizeEvent = std::function<void(Form *sender, int &newWidth, int &newHeight, bool &resize)>;
+  using MessageHandler = std::function<void(Message &)>;
+  using FrameEvent = std::function<void(Form *sender, const QMargins &oldFrame)>;
+
+  // A form with an owner is a window of its own that is deleted with its owner.
+  // Forms are made with CreateForm and freed with FreeForm, so that OnCreate and OnDestroy
+  // run while the whole object exists.
+  explicit Form(QWidget *owner = nullptr);
+  ~Form() override;
+
+  // Event slots; each holds one handler, which another object may replace (and keep the
+  // old one to call on).
+  NotifyEvent OnCreate, OnDestroy, OnShow, OnHide, OnActivate, OnResize;
+  KeyEvent OnKeyDown;  // key 0 after the call: the key is consumed
+  CloseEvent OnClose;
+  CanResizeEvent OnCanResize;
+  // The frame changed: a window manager framed the shown window (the first time, the old
+  // frame is empty) or framed it anew.
+  FrameEvent OnFrameChange;
+
+  // With key preview on, OnKeyDown sees every key pressed in any control of the form
+  // before the control does.
+  void SetKeyPreview(bool on);
+  bool KeyPreview() const { return keyPreview_; }
+
+  // Outer bounds in screen pixels, window frame included, as windows are placed and stored.
+  // A window is framed (by the window manager on X11) only once it is shown; that frame
+  // counts from then on, also while the window is hidden again. Before its first show a
+  // window has no frame.
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+  int ClientWidth() const { return width(); }
+  int ClientHeight() const { return height(); }
+  void SetBounds(int left, int top, int width, int height);
+  void SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
+  void SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
+  void SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
+  void SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
+  // The frame around the client area as last seen on the shown window: outer minus client
+  // bounds on each side.
+  QMargins Frame() const { return frame_; }
+  // Whether the window has a position of its own in this run: placed by SetBounds or shown.
+  bool Placed() const { return placed_ || shown_; }
+
+  // Until SetBounds places it, a form with a centred position is centred at every show.
+  void SetPosition(FormPosition position) { position_ = position; }
+  FormPosition Position() const { return position_; }
+
+  void SetStayOnTop(bool on);
+  bool StayOnTop() const;
+
+  // Asks the form to close: OnClose decides (hide by default). In a modal show, closing
+  // ends the show with mrCancel unless a result is set.
+  void Close() { QWidget::close(); }
+
+  // Shows the form modally through the dialog service and returns the modal result.
+  int ShowModal();
+  // The modal show itself, used by the dialog service: shows the form application-modal,
+  // runs `whileShown` once inside the loop, and returns when a modal result is set or the
+  // form is hidden; the form is hidden afterwards.
+  int ExecModal(const std::function<void(Form &)> &whileShown = {});
+  bool InModalShow() const { return modalLoop_ != nullptr; }
+  int ModalResult() const { return modalResult_; }
+  void SetModalResult(int result);
+
+  void SetMessageHandler(uint32_t msg, MessageHandler handler);
+  void DispatchMessage(Message &m);
+
+  // OnCreate and OnDestroy; called by CreateForm and FreeForm. FireDestroy also silences
+  // every further event, so a form being deleted reports no hiding.
+  void FireCreate();
+  void FireDestroy();
+
+ protected:
+  bool event(QEvent *e) override;
+  void showEvent(QShowEvent *e) override;
+  void hideEvent(QHideEvent *e) override;
+  void closeEvent(QCloseEvent *e) override;
+  void resizeEvent(QResizeEvent *e) override;
+  void keyPressEvent(QKeyEvent *e) override;
+  bool eventFilter(QObject *watched, QEvent *e) override;
+
+ private:
+  bool Muted() const { return destroyed_ || restyling_; }
+  void ApplyCanResize(int &width, int &height);
+  bool FireKeyDown(QKeyEvent *e);  // true when the key was consumed
+  int NonClientWidth() const;
+  int NonClientHeight() const;
+
+  void ApplyPosition();
+  void TakeFrame();
+
+  QMargins frame_;  // the frame last seen on the shown window
+  std::optional<QPoint> hiddenAt_;  // outer position of the hidden window, once it was shown or placed
+
+  FormPosition position_ = FormPosition::Designed;
+  bool placed_ = false;
+  bool shown_ = false;
+  bool keyPreview_ = false;
+  bool destroyed_ = false;
+  bool restyling_ = false;
+  bool adjusting_ = false;
+  int modalResult_ = mrNone;
+  QEventLoop *modalLoop_ = nullptr;
+  const QEvent *resent_ = nullptr;  // a previewed key on its way to the control
+  std::vector<std::pair<uint32_t, MessageHandler>> handlers_;
+};
+
+template <class F, class... Args>
+F *CreateForm(Args &&...args) {
+  F *form = new F(std::forward<Args>(args)...);
+  form->FireCreate();
+  return form;
+}
+
+// Runs OnDestroy and deletes the form. Accepts nullptr.
+void FreeForm(Form *form);
+
+}  // namespace plat

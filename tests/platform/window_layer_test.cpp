@@ -1,0 +1,344 @@
+// The window layer: form events, key preview, resizing, stay-on-top, modal shows through
+// the dialog service, synchronous messages, controls, timers and the string table.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QThread>
+#include <set>
+#include <thread>
+
+#include "recording_dialogs.h"
+#include "wait_for.h"
+#include "vm_controls.h"
+#include "vm_dialogs.h"
+#include "vm_form.h"
+#include "vm_messages.h"
+#include "vm_strings.h"
+
+using namespace plat;
+
+namespace {
+
+// A form that counts its events and has one edit control.
+struct EventForm : Form {
+  int shows = 0, hides = 0, creates = 0, destroys = 0, activations = 0;
+  std::vector<std::pair<int, ShiftState>> keys;
+  QLineEdit *edit;
+  int *destroyedFlag = nullptr;
+  explicit EventForm(QWidget *owner = nullptr) : Form(owner), edit(new QLineEdit(this)) {
+    setObjectName("EventForm");
+    edit->setObjectName("Edit");
+    OnCreate = [this](Form *) { creates += edit != nullptr; };
+    OnDestroy = [this](Form *) {
+      ++destroys;
+      if (destroyedFlag) ++*destroyedFlag;
+    };
+    OnShow = [this](Form *) { ++shows; };
+    OnHide = [this](Form *) { ++hides; };
+    OnActivate = [this](Form *) { ++activations; };
+    OnKeyDown = [this](Form *, int &key, ShiftState shift) {
+      keys.emplace_back(key, shift);
+      if (key == 'W' && shift == ssCtrl) key = 0;
+    };
+  }
+};
+
+void PressKey(QWidget *target, Qt::Key key, Qt::KeyboardModifiers mods, const QString &text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, mods, text);
+  QApplication::sendEvent(target, &press);
+}
+
+TEST(FormEvents, CreateShowHideCloseAndFree) {
+  EventForm *f = CreateForm<EventForm>();
+  EXPECT_EQ(f->creates, 1);  // OnCreate ran on the whole object
+  f->hide();
+  EXPECT_EQ(f->hides, 0) << "hiding a hidden form reports nothing";
+  f->show();
+  f->show();
+  EXPECT_EQ(f->shows, 1);
+  f->Close();  // default action: hide
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_EQ(f->hides, 1);
+
+  f->OnClose = [](Form *, CloseAction &a) { a = CloseAction::None; };
+  f->show();
+  f->Close();
+  EXPECT_TRUE(f->isVisible()) << "the close handler refused";
+  int destroyed = 0;
+  f->destroyedFlag = &destroyed;
+  f->OnHide = [&destroyed](Form *) { destroyed += 100; };
+  QPointer<EventForm> guard(f);
+  FreeForm(f);  // a shown form is freed without reporting its hiding
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_TRUE(guard.isNull());
+}
+
+TEST(FormEvents, StayOnTopRestylesWithoutHideOrShow) {
+  EventForm f;
+  f.show();
+  f.SetStayOnTop(true);
+  EXPECT_TRUE(f.StayOnTop());
+  EXPECT_TRUE(f.isVisible());
+  f.SetStayOnTop(false);
+  EXPECT_FALSE(f.StayOnTop());
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(f.shows, 1);
+  EXPECT_EQ(f.hides, 0);
+}
+
+TEST(FormEvents, KeyPreviewSeesControlKeysFirstAndOnce) {
+  EventForm f;
+  f.show();
+  PressKey(f.edit, Qt::Key_A, Qt::NoModifier, "a");
+  EXPECT_TRUE(f.keys.empty()) << "without key preview the control takes its keys";
+  EXPECT_EQ(f.edit->text(), "a");
+
+  f.SetKeyPreview(true);
+  PressKey(f.edit, Qt::Key_W, Qt::ControlModifier, "w");
+  ASSERT_EQ(f.keys.size(), 1u);
+  EXPECT_EQ(f.keys[0].first, 87);
+  EXPECT_EQ(f.keys[0].second, ssCtrl);
+  EXPECT_EQ(f.edit->text(), "a") << "a consumed key does not reach the control";
+
+  PressKey(f.edit, Qt::Key_B, Qt::NoModifier, "b");
+  PressKey(&f, Qt::Key_F1, Qt::NoModifier);  // no code: not reported
+  // An unconsumed key is previewed once, however far it travels up the parents.
+  auto *panel = new QWidget(&f);  // ignores keys, which then go on to the form
+  PressKey(panel, Qt::Key_Escape, Qt::ShiftModifier | Qt::AltModifier);
+  ASSERT_EQ(f.keys.size(), 3u);
+  EXPECT_EQ(f.keys[1].first, 'B');
+  EXPECT_EQ(f.edit->text(), "ab");
+  EXPECT_EQ(f.keys[2], std::make_pair(27, ShiftState(ssShift | ssAlt)));
+}
+
+TEST(FormEvents, CanResizeRaisesEverySizeToTheMinimum) {
+  Form f;
+  int resizes = 0;
+  f.OnCanResize = [](Form *, int &w, int &h, bool &) {
+    w = std::max(w, 120);
+    h = std::max(h, 90);
+  };
+  f.OnResize = [&](Form *) { ++resizes; };
+  f.SetBounds(10, 20, 50, 40);
+  EXPECT_EQ(f.Width(), 120);
+  EXPECT_EQ(f.Height(), 90);
+  EXPECT_EQ(f.Left(), 10);
+  EXPECT_EQ(f.Top(), 20);
+  EXPECT_EQ(resizes, 1) << "a hidden form's resize handler runs at once";
+
+  f.show();
+  f.resize(30, 300);  // as a user's drag would
+  EXPECT_EQ(f.Width(), 120);
+  EXPECT_EQ(f.ClientHeight(), 300);
+  f.SetHeight(500);
+  EXPECT_EQ(f.Height(), 500);
+}
+
+// The platform frames a shown window (offscreen with a thin frame of its own, on X11 through
+// the window manager); the frame then counts for the outer bounds, also once the window is
+// hidden again, where the platform may report another.
+TEST(FormEvents, TheFrameOfTheShownWindowCountsAlsoWhenHidden) {
+  Form f;
+  std::vector<QMargins> oldFrames;
+  f.OnFrameChange = [&](Form *, const QMargins &old) { oldFrames.push_back(old); };
+  f.SetBounds(10, 20, 120, 90);
+  EXPECT_TRUE(f.Frame().isNull()) << "never shown: no frame yet";
+  EXPECT_EQ(f.ClientWidth(), 120);
+  f.show();
+  ASSERT_TRUE(WaitFor([&] { return !f.Frame().isNull(); }));
+  const QMargins frame = f.Frame();
+  EXPECT_EQ(oldFrames, std::vector<QMargins>{QMargins()});
+  const QRect shown(f.Left(), f.Top(), f.Width(), f.Height());
+  EXPECT_EQ(shown, f.frameGeometry());
+  EXPECT_EQ(f.Width(), f.ClientWidth() + frame.left() + frame.right());
+  f.hide();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QRect(f.Left(), f.Top(), f.Width(), f.Height()), shown);
+  f.SetBounds(30, 40, shown.width(), shown.height());
+  EXPECT_EQ(QRect(f.Left(), f.Top(), f.Width(), f.Height()), QRect(30, 40, shown.width(), shown.height()));
+  f.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(oldFrames.size(), 1u) << "the same frame again";
+  EXPECT_EQ(f.frameGeometry(), QRect(30, 40, shown.width(), shown.height()));
+}
+
+TEST(FormEvents, PlacedOnceMovedOrShown) {
+  Form shown, moved, neither;
+  shown.show();
+  moved.SetBounds(5, 6, 100, 50);
+  EXPECT_TRUE(shown.Placed());
+  EXPECT_TRUE(moved.Placed());
+  EXPECT_FALSE(neither.Placed());
+}
+
+TEST(FormEvents, CentredUntilPlaced) {
+  Form owner;
+  owner.SetBounds(100, 60, 400, 300);
+  owner.show();
+  Form f(&owner);
+  f.resize(100, 50);
+  f.SetPosition(FormPosition::OwnerCenter);
+  f.show();
+  EXPECT_NEAR(f.Left() + f.Width() / 2, owner.Left() + owner.Width() / 2, 1);
+  EXPECT_NEAR(f.Top() + f.Height() / 2, owner.Top() + owner.Height() / 2, 1);
+  f.hide();
+  f.SetBounds(5, 6, 100, 50);
+  f.show();
+  EXPECT_EQ(f.Left(), 5);
+  EXPECT_EQ(f.Top(), 6);
+}
+
+TEST(ModalShow, ResultComesFromTheScriptedForm) {
+  RecordingDialogs dialogs;
+  EventForm f;
+  auto *ok = new QPushButton("OK", &f);
+  ok->setObjectName("ButOk");
+  QObject::connect(ok, &QPushButton::clicked, &f, [&] { f.SetModalResult(mrOk); });
+  dialogs.scripts["EventForm"] = [](Form &form) {
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.InModalShow());
+    form.findChild<QPushButton *>("ButOk")->click();
+  };
+  EXPECT_EQ(f.ShowModal(), mrOk);
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(f.shows, 1);
+  EXPECT_EQ(f.hides, 1);
+  EXPECT_EQ(dialogs.modalForms, std::vector<QString>{"EventForm"});
+
+  dialogs.scripts["EventForm"] = [](Form &form) { form.hide(); };
+  EXPECT_EQ(f.ShowModal(), mrCancel) << "hiding ends the show as cancelled";
+  dialogs.scripts["EventForm"] = [](Form &form) { form.Close(); };
+  EXPECT_EQ(f.ShowModal(), mrCancel);
+  dialogs.scripts.clear();
+  EXPECT_EQ(f.ShowModal(), mrCancel) << "an unanswered show does not block";
+  EXPECT_EQ(f.hides, 4);
+}
+
+TEST(ModalShow, ShownFormBecomesModalAndMessagesAreRecorded) {
+  RecordingDialogs dialogs;
+  EventForm f;
+  f.show();
+  dialogs.scripts["EventForm"] = [](Form &form) { form.SetModalResult(7); };
+  EXPECT_EQ(f.ShowModal(), 7);
+  EXPECT_EQ(f.shows, 2);  // the show that ends it hides the form once
+  ShowMessage("Текст");
+  MessageBox(&f, "Другой", "Ошибка");
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[0].text, "Текст");
+  EXPECT_EQ(dialogs.messages[1].caption, "Ошибка");
+}
+
+TEST(Messages, SendCallsTheHandlerInTheFormsThreadAndWaits) {
+  Form f;
+  QThread *handlerThread = nullptr;
+  f.SetMessageHandler(WM_USER + 1, [&](Message &m) {
+    handlerThread = QThread::currentThread();
+    m.Result = m.WParam * 100 + m.LParam;
+  });
+  EXPECT_EQ(SendMessage(&f, WM_USER + 1, 2, 3), 203);
+  EXPECT_EQ(handlerThread, QThread::currentThread());
+  EXPECT_EQ(SendMessage(&f, WM_USER + 10, 2, 3), 0) << "no handler";
+  EXPECT_EQ(SendMessage(nullptr, WM_USER + 1, 2, 3), 0);
+
+  handlerThread = nullptr;
+  intptr_t result = -1;
+  std::thread sender([&] { result = SendMessage(&f, WM_USER + 1, 4, 5); });
+  EXPECT_TRUE(WaitFor([&] { return result != -1; }));
+  sender.join();
+  EXPECT_EQ(result, 405);
+  EXPECT_EQ(handlerThread, QThread::currentThread());
+}
+
+TEST(Controls, ToolButtonDownStateFollowsCodeOnly) {
+  ToolButton b("ButPlay", "Непрерывный ввод");
+  int clicks = 0;
+  QObject::connect(&b, &QToolButton::clicked, [&] { ++clicks; });
+  b.click();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(b.Down());
+  b.SetDown(true);
+  b.click();
+  EXPECT_TRUE(b.Down());
+  EXPECT_EQ(b.toolTip(), "Непрерывный ввод");
+  EXPECT_EQ(b.objectName(), "ButPlay");
+}
+
+TEST(Controls, StatusBarPanelsKeepTheirTexts) {
+  StatusBar bar("StatusBar1", {50, 50, 80, 80, 100});
+  EXPECT_EQ(bar.PanelCount(), 5);
+  bar.SetPanelText(4, " Ввод из файла");
+  bar.SetPanelText(5, "beyond");
+  bar.SetPanelText(-1, "before");
+  EXPECT_EQ(bar.PanelText(4), " Ввод из файла");
+  EXPECT_EQ(bar.PanelText(5), "");
+  EXPECT_EQ(bar.PanelText(0), "");
+}
+
+TEST(Controls, PaintBoxKeepsItsCanvasAndReportsTheMouse) {
+  Form f;
+  PaintBox *box = new PaintBox("Paint", &f);
+  box->setGeometry(4, 40, 64, 32);
+  f.show();
+  ASSERT_EQ(box->Canvas().size(), QSize(64, 32));
+  box->Canvas().setPixel(10, 5, qRgb(200, 10, 20));
+  box->resize(128, 64);
+  EXPECT_EQ(box->Canvas().size(), QSize(128, 64));
+  EXPECT_EQ(box->Canvas().pixel(10, 5), qRgb(200, 10, 20)) << "growing keeps the drawing";
+
+  std::vector<std::tuple<Qt::MouseButton, int, int>> downs;
+  std::vector<std::pair<int, int>> moves;
+  box->OnMouseDown = [&](Qt::MouseButton b, ShiftState, int x, int y) { downs.emplace_back(b, x, y); };
+  box->OnMouseMove = [&](ShiftState, int x, int y) { moves.emplace_back(x, y); };
+  QMouseEvent move(QEvent::MouseMove, QPointF(7, 9), QPointF(7, 9), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(box, &move);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 4), QPointF(3, 4), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(box, &press);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0], std::make_pair(7, 9));
+  ASSERT_EQ(downs.size(), 1u);
+  EXPECT_EQ(downs[0], std::make_tuple(Qt::LeftButton, 3, 4));
+}
+
+TEST(Controls, TimerTicksOnlyWhileEnabled) {
+  Timer t("PlayerTimer");
+  int ticks = 0;
+  t.OnTimer = [&] { ++ticks; };
+  t.SetInterval(10);
+  EXPECT_FALSE(t.Enabled());
+  t.SetEnabled(true);
+  EXPECT_TRUE(WaitFor([&] { return ticks >= 3; }));
+  t.SetEnabled(false);
+  const int stopped = ticks;
+  WaitFor([] { return false; }, 50);
+  EXPECT_EQ(ticks, stopped);
+  EXPECT_EQ(t.Interval(), 10);
+}
+
+TEST(StringTable, TextsByResourceId) {
+  EXPECT_EQ(LoadStr(SBadDeviceName), "Не правильное имя устройства или библиотеки !");
+  EXPECT_EQ(LoadStr(65158), "Ошибка подключения библиотеки !");
+  EXPECT_EQ(LoadStr(65167), "Vidmora");
+  EXPECT_EQ(LoadStr(65147), "Для установки параметров буфера видеозаписи\rнажмите кнопку \"Далее\".");
+  const QString still = LoadStr(SCaptureStill);
+  EXPECT_EQ(still.mid(14, 1), "C");  // Latin, as the status line has always shown it
+  EXPECT_EQ(still.at(14).unicode(), u'C');
+  EXPECT_EQ(LoadStr(65162).at(0).unicode(), 0x041E) << "Cyrillic О of ОК";
+  EXPECT_TRUE(LoadStr(65168).isEmpty());
+  EXPECT_TRUE(LoadStr(0).isEmpty());
+}
+
+TEST(StringTable, IdsAreUnique) {
+  std::set<int> ids;
+#define CHECK_ENTRY(id, name, text) EXPECT_TRUE(ids.insert(id).second) << id;
+  VM_STRING_TABLE(CHECK_ENTRY)
+#undef CHECK_ENTRY
+}
+
+}  // namespace
