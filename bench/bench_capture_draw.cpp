@@ -241,20 +241,13 @@ void BM_LiveView60s(benchmark::State &state) {
   m.Timer->OnTimer = previous;
 }
 
-bool LongRunAsked(int argc, char **argv) {
-  if (std::getenv("VIDMORA_BENCH_LIVE")) return true;
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--benchmark_filter", 18) == 0) return true;
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
   if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
-  if (LongRunAsked(argc, argv))
+  if (vmbench::LongRunAsked(argc, argv))
     benchmark::RegisterBenchmark("BM_LiveView60s", BM_LiveView60s)->Iterations(1)->Unit(benchmark::kSecond);
   RegisterPictures();
   LiveWindow window;

@@ -329,14 +329,6 @@ void BM_AddFrameDisk60s(benchmark::State &state) {
   for (const TWriteTimes &t : times) t.Report(state);
 }
 
-// Whether the 60 s run is asked for: by VIDMORA_BENCH_LIVE or a --benchmark_filter.
-bool LongRunAsked(int argc, char **argv) {
-  if (std::getenv("VIDMORA_BENCH_LIVE")) return true;
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--benchmark_filter", 18) == 0) return true;
-  return false;
-}
-
 void RegisterDiskPairs() {
   vmbench::RegisterInTurn("BM_AddFrameDisk",
                           {{"pwrite O_DSYNC, growing file", PwriteTurn(TPeerFile::Growing), 0, ""},
@@ -358,7 +350,7 @@ BENCHMARK(BM_MemcpyUnpackedFrame);
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (LongRunAsked(argc, argv))
+  if (vmbench::LongRunAsked(argc, argv))
     benchmark::RegisterBenchmark("BM_AddFrameDisk60s", BM_AddFrameDisk60s)->Iterations(1)->Unit(benchmark::kSecond);
   vmbench::CompareRuns("BM_AddFrameMemory", "BM_MemcpyFrames", "items_per_second");
   RegisterDiskPairs();

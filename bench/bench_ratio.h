@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -327,6 +328,15 @@ inline int RunAndReport(int argc, char **argv) {
   for (const std::string &line : lines) std::fprintf(file, "%s\n", line.c_str());
   std::fclose(file);
   return 0;
+}
+
+// Whether a long (60 s) run is asked for: by VIDMORA_BENCH_LIVE or a --benchmark_filter, so
+// that a plain run stays short.
+inline bool LongRunAsked(int argc, char **argv) {
+  if (std::getenv("VIDMORA_BENCH_LIVE")) return true;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--benchmark_filter", 18) == 0) return true;
+  return false;
 }
 
 }  // namespace vmbench
