@@ -119,24 +119,42 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
     if (s.Lines[i].Key.empty()) continue;
     if (sameName(s.Lines[i].Key, key)) {
       s.Lines[i].Value = std::move(text);
+      s.Lines[i].Written = true;
       return;
     }
     afterLastKey = i + 1;
   }
-  s.Lines.insert(s.Lines.begin() + static_cast<ptrdiff_t>(afterLastKey), Line{std::string(key), std::move(text), ""});
+  s.Lines.insert(s.Lines.begin() + static_cast<ptrdiff_t>(afterLastKey), Line{std::string(key), std::move(text), "", true});
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int64_t value) {
   WriteString(section, key, std::to_string(value));
 }
 
-std::string TIniFile::Text() const {
+std::string TIniFile::join(const std::vector<Section> &sections) {
   std::string out;
-  for (const Section &s : sections_) {
+  for (const Section &s : sections) {
     if (s.HasHeader) out += "[" + s.Name + "]\n";
     for (const Line &l : s.Lines) out += (l.Key.empty() ? l.Raw : l.Key + "=" + l.Value) + "\n";
   }
   return out;
+}
+
+std::string TIniFile::Text() const {
+  std::string out = join(sections_);
+  if (out.size() <= IniMaxFileBytes) return out;
+  // A file filled to the bound with lines of its own would push the keys added after them
+  // out of the next read: those lines give way instead, the last first.
+  std::vector<Section> kept = sections_;
+  size_t size = out.size();
+  for (auto s = kept.rbegin(); s != kept.rend() && size > IniMaxFileBytes; ++s)
+    for (size_t i = s->Lines.size(); i-- > 0 && size > IniMaxFileBytes;)
+      if (!s->Lines[i].Written) {
+        const Line &l = s->Lines[i];
+        size -= (l.Key.empty() ? l.Raw.size() : l.Key.size() + 1 + l.Value.size()) + 1;
+        s->Lines.erase(s->Lines.begin() + static_cast<ptrdiff_t>(i));
+      }
+  return join(kept);
 }
 
 bool TIniFile::UpdateFile() const { return WriteFileAtomic(fileName_, Text()); }

@@ -13,7 +13,8 @@
 namespace plat {
 
 // The most bytes of an INI file that are read (the settings store's largest file); what
-// lies beyond, and a line cut at that point, are ignored and not written back.
+// lies beyond, and a line cut at that point, are ignored and not written back. A file
+// written stays within it: lines read from the file give way to the keys written.
 constexpr size_t IniMaxFileBytes = 1050144;
 
 class TIniFile {
@@ -34,7 +35,8 @@ class TIniFile {
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view key, int64_t value);
 
-  // The file's text as UpdateFile writes it.
+  // The file's text as UpdateFile writes it: at most IniMaxFileBytes, where the lines that
+  // were read and not written give way, the last first, to the lines written.
   std::string Text() const;
   // Replaces the file with Text(); false, with the old file kept, when that fails or when
   // something other than a regular file lies at the path.
@@ -45,6 +47,7 @@ class TIniFile {
     std::string Key;  // empty: a line kept as it stands (comment, blank, anything else)
     std::string Value;
     std::string Raw;
+    bool Written = false;  // set by WriteString
   };
   struct Section {
     std::string Name;
@@ -53,6 +56,7 @@ class TIniFile {
   };
 
   void parse(std::string_view text);
+  static std::string join(const std::vector<Section> &sections);
   const std::string *find(std::string_view section, std::string_view key) const;
   Section &sectionFor(std::string_view name);
 

@@ -138,4 +138,26 @@ TEST(IniFile, ReadsOnlyTheLinesWithinItsBound) {
   EXPECT_EQ(plat::TIniFile(path).Text(), text);
 }
 
+// A file filled to the bound with lines of its own still takes the keys written: the last of
+// those lines give way, so that the next read sees every key.
+TEST(IniFile, KeysWrittenIntoAFullFileAreReadBack) {
+  TempDir dir;
+  const std::string path = dir.file("full.ini");
+  std::string text = "; first\n[S]\nk=1\n";
+  while (text.size() + 10 <= plat::IniMaxFileBytes) text += "; comment\n";
+  text.append(plat::IniMaxFileBytes - text.size() - 1, ';').push_back('\n');
+  ASSERT_EQ(text.size(), plat::IniMaxFileBytes);
+  WriteFileBytes(path, text);
+  plat::TIniFile ini(path);
+  ini.WriteString("S", "k", "2");
+  ini.WriteString("New", "key", "value");
+  ASSERT_TRUE(ini.UpdateFile());
+  const std::string written = ReadFileBytes(path);
+  EXPECT_LE(written.size(), plat::IniMaxFileBytes);
+  EXPECT_EQ(written.substr(0, 26), "; first\n[S]\nk=2\n; comment\n");
+  plat::TIniFile back(path);
+  EXPECT_EQ(back.ReadString("S", "k", "-"), "2");
+  EXPECT_EQ(back.ReadString("New", "key", "-"), "value");
+}
+
 }  // namespace
