@@ -87,33 +87,37 @@ std::string SystemTempDir() {
 namespace {
 constexpr int kBufferFileFlags = O_RDWR | O_DSYNC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-// Opens a regular file of that name that has no other name, locked against every other
-// opener, or creates one; -1 when something else lies there or the file is in use. A link
-// at the name is never followed: the link itself is removed, and so is a file that has more
-// than one name (its other names keep their contents).
+// Opens the file with the buffer's flags, locked against every other opener; -1 otherwise.
+int OpenLocked(const std::string &name, int extraFlags) {
+  const int fd = open(name.c_str(), kBufferFileFlags | O_CREAT | extraFlags, 0666);
+  if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Opens a regular file of that name that is ours and has no other name, locked against every
+// other opener, or creates one; -1 when something else lies there or the file is in use. A
+// link at the name is never followed: the link itself is removed, and so is a file of
+// another user or one that has more than one name (its owner and its other names keep its
+// contents).
 int OpenOwnRegularFile(const std::string &name) {
   struct stat st;
   if (lstat(name.c_str(), &st) == 0) {
     if (S_ISLNK(st.st_mode)) unlink(name.c_str());
     else if (!S_ISREG(st.st_mode)) return -1;  // a device, a pipe, a socket or a folder is not ours
   }
-  int fd = open(name.c_str(), kBufferFileFlags | O_CREAT, 0666);
+  const int fd = OpenLocked(name, 0);
   if (fd < 0) return -1;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return -1;
   }
-  if (st.st_nlink > 1) {
-    unlink(name.c_str());
-    close(fd);
-    fd = open(name.c_str(), kBufferFileFlags | O_CREAT | O_EXCL, 0666);
-    if (fd < 0) return -1;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      close(fd);
-      return -1;
-    }
-  }
-  return fd;
+  if (st.st_nlink == 1 && st.st_uid == geteuid()) return fd;
+  unlink(name.c_str());
+  close(fd);
+  return OpenLocked(name, O_EXCL);
 }
 }  // namespace
 

@@ -408,4 +408,26 @@ TEST_F(SettingsPaths, APlainOldRecordingFileIsEmptied) {
   EXPECT_EQ(LinkStat(name).st_ino, inode);
 }
 
+// A file of another user at that name is theirs, not an old buffer: it keeps its bytes and a
+// fresh file of ours takes the name.
+TEST_F(SettingsPaths, AnotherUsersFileAtTheRecordingNameKeepsItsBytes) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  const std::string name = dir_.file(StorageFileName);
+  WriteFileBytes(name, "their bytes");
+  ASSERT_EQ(chown(name.c_str(), 65534, 65534), 0);
+  const int theirs = open(name.c_str(), O_RDONLY);
+  ASSERT_GE(theirs, 0);
+  TFrameStorage s;
+  s.SetTempDir(dir_.path());
+  s.SetAllocation(StorageFile);
+  EXPECT_EQ(s.F.Allocation, StorageFile);
+  EXPECT_EQ(LinkStat(name).st_uid, geteuid());
+  const std::vector<uint8_t> frame(16 * 16, 0x5A);
+  EXPECT_TRUE(s.AddFrame(frame.data()));
+  char bytes[32] = {};
+  EXPECT_EQ(pread(theirs, bytes, sizeof bytes, 0), 11);
+  EXPECT_STREQ(bytes, "their bytes");
+  close(theirs);
+}
+
 }  // namespace
