@@ -156,12 +156,24 @@ bool WriteFileAtomic(const std::string &path, std::string_view bytes) {
   bool exists = false;
   if (!replaceable(target, old, exists)) return false;
   removeLeftovers(target);
-  std::string temp = target + kTempInfix + std::string(kTempSuffixLen, 'X');
   // mkstemp creates the file anew (O_EXCL), so a link planted at that name is not followed.
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return fail("cannot create a file beside " + target);
-  // Held until the rename: a locked temporary file is a write in progress, not a leftover.
-  ::flock(fd, LOCK_EX);
+  // The lock is held until the rename: a locked temporary file is a write in progress, not
+  // a leftover. Another save that came upon the file before it was locked took it for one
+  // and removed it; a fresh one is made then.
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+    temp = target + kTempInfix + std::string(kTempSuffixLen, 'X');
+    fd = ::mkstemp(temp.data());
+    if (fd < 0) return fail("cannot create a file beside " + target);
+    struct stat made;
+    ::flock(fd, LOCK_EX);
+    if (::fstat(fd, &made) != 0 || made.st_nlink == 0) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  if (fd < 0) return fail("cannot keep a file beside " + target);
   bool ok = ::fchmod(fd, modeFor(exists ? &old : nullptr)) == 0 || fail("cannot set permissions of " + temp);
   ok = ok && (writeAll(fd, bytes) || fail("cannot write " + temp));
   ok = ok && (::fsync(fd) == 0 || fail("cannot flush " + temp));
@@ -169,7 +181,7 @@ bool WriteFileAtomic(const std::string &path, std::string_view bytes) {
   ok = ok && replaceable(target, old, exists);
   ok = ok && (::rename(temp.c_str(), target.c_str()) == 0 || fail("cannot rename " + temp));
   if (!ok) ::unlink(temp.c_str());
-  if (::close(fd) != 0 && ok) ok = fail("cannot close " + target);
+  ::close(fd);  // the bytes are flushed and in place: a failing close changes neither
   if (ok) syncFolder(target);
   return ok;
 }
