@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <string_view>
 
 namespace plat {
 
@@ -57,6 +58,16 @@ std::string OwnCgroupDir(const std::string &rootDir) {
   return rootDir;
 }
 
+// The group's file cache that the kernel gives back before it refuses memory ("inactive_file"
+// of memory.stat), which memory.current counts as used; 0 when it cannot be read.
+uint64_t ReclaimableBytes(const std::string &dir) {
+  std::ifstream in(dir + "/memory.stat");
+  constexpr std::string_view key = "inactive_file ";
+  for (std::string line; std::getline(in, line);)
+    if (line.compare(0, key.size(), key) == 0) return Decimal(line.substr(key.size())).value_or(0);
+  return 0;
+}
+
 }  // namespace
 
 std::optional<uint64_t> CgroupMemoryLeft(const std::string &groupDir, const std::string &rootDir) {
@@ -68,7 +79,8 @@ std::optional<uint64_t> CgroupMemoryLeft(const std::string &groupDir, const std:
   for (;;) {
     const std::optional<uint64_t> limit = Decimal(FirstLine(dir + "/memory.max"));
     if (limit) {
-      const uint64_t used = Decimal(FirstLine(dir + "/memory.current")).value_or(0);
+      const uint64_t current = Decimal(FirstLine(dir + "/memory.current")).value_or(0);
+      const uint64_t used = current - std::min(current, ReclaimableBytes(dir));
       const uint64_t left = *limit > used ? *limit - used : 0;
       least = std::min(least.value_or(left), left);
     }

@@ -13,11 +13,12 @@ namespace {
 
 constexpr uint64_t MiB = 1 << 20;
 
-// A folder laid out as a cgroup v2 mount: files memory.max and memory.current in the
-// groups the test names.
+// A folder laid out as a cgroup v2 mount: files memory.max, memory.current and, where given,
+// memory.stat with its inactive file cache, in the groups the test names.
 class CgroupFixture {
  public:
-  void Group(const std::string &group, const std::string &max, const std::string &current) {
+  void Group(const std::string &group, const std::string &max, const std::string &current,
+             const char *inactiveFile = nullptr) {
     std::string dir = root_.path();
     for (size_t from = 1; from <= group.size();) {
       const size_t slash = std::min(group.find('/', from), group.size());
@@ -27,6 +28,9 @@ class CgroupFixture {
     }
     if (!max.empty()) WriteFileBytes(dir + "/memory.max", max + "\n");
     if (!current.empty()) WriteFileBytes(dir + "/memory.current", current + "\n");
+    if (inactiveFile)
+      WriteFileBytes(dir + "/memory.stat",
+                     std::string("anon 4096\nfile 8192\ninactive_file ") + inactiveFile + "\nactive_file 12\n");
   }
   std::string Dir(const std::string &group) const { return root_.path() + group; }
   const std::string &Root() const { return root_.path(); }
@@ -38,7 +42,7 @@ class CgroupFixture {
 TEST(CgroupMemory, TheLeastThatAnyGroupOnTheWayStillAllows) {
   const struct {
     const char *what;
-    std::vector<std::array<const char *, 3>> groups;  // group, memory.max, memory.current
+    std::vector<std::array<const char *, 4>> groups;  // group, memory.max, memory.current, inactive_file
     std::optional<uint64_t> left;
   } cases[] = {
       {"no limit anywhere", {{"/a", "max", "100"}, {"/a/b", "max", "50"}}, std::nullopt},
@@ -49,10 +53,13 @@ TEST(CgroupMemory, TheLeastThatAnyGroupOnTheWayStillAllows) {
       {"used beyond the limit", {{"/a/b", "1000", "5000"}}, 0},
       {"no usage figure", {{"/a/b", "4096", ""}}, 4096},
       {"a mangled limit", {{"/a/b", "12ab", "1"}}, std::nullopt},
+      {"file cache the kernel gives back", {{"/a/b", "1000", "900", "600"}}, 700},
+      {"more cache than usage", {{"/a/b", "1000", "100", "500"}}, 1000},
+      {"a mangled cache figure", {{"/a/b", "1000", "900", "6x"}}, 100},
   };
   for (const auto &c : cases) {
     CgroupFixture fx;
-    for (const auto &g : c.groups) fx.Group(g[0], g[1], g[2]);
+    for (const auto &g : c.groups) fx.Group(g[0], g[1], g[2], g[3]);
     EXPECT_EQ(plat::CgroupMemoryLeft(fx.Dir("/a/b"), fx.Root()), c.left) << c.what;
   }
   // The mount point itself counts (a container's own group is mounted there).
