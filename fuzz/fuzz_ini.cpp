@@ -23,26 +23,32 @@ void WriteSettings(const std::string &path, const TMainConfig &c) {
   FuzzCheck(WriteIniSettings(path, c, storage), "the settings are written");
 }
 
-// The first zero byte of the input splits off a value to write; the byte after it picks
-// the key.
+// An input that ends in a byte of 0x80 or above ends with a value to write: that byte picks
+// the key, the byte before it gives the value's length, and the value stands before those.
+// The rest is the file, zero bytes included; the files the system writes end in a line break
+// and are read whole.
 const char *const kKeys[][2] = {{"Device", "DeviceName"}, {"MainWindow", "Left"}, {"StorageDialog", "TempDir"},
                                 {"Extra", "Key"}};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const TempDir &dir = FuzzDir();
-  const std::string input = InputBytes(data, size);
-  const size_t split = std::min(input.find('\0'), input.size());
+  std::string file = InputBytes(data, size), value;
+  const char *const *key = nullptr;
+  if (file.size() >= 2 && static_cast<uint8_t>(file.back()) >= 0x80) {
+    key = kKeys[static_cast<uint8_t>(file.back()) % std::size(kKeys)];
+    const size_t length = std::min<size_t>(static_cast<uint8_t>(file[file.size() - 2]), file.size() - 2);
+    value = file.substr(file.size() - 2 - length, length);
+    file.resize(file.size() - 2 - length);
+  }
   const std::string path = dir.file("in.ini"), written = dir.file("written.ini");
-  WriteFileBytes(path, input.substr(0, split));
+  WriteFileBytes(path, file);
 
   plat::TIniFile ini(path);
   WriteFileBytes(written, ini.Text());
   FuzzCheck(plat::TIniFile(written).Text() == ini.Text(), "the writer's text reads back the same");
 
-  if (split + 1 < input.size()) {
-    const auto &key = kKeys[static_cast<uint8_t>(input[split + 1]) % std::size(kKeys)];
-    const std::string value = input.substr(split + 2);
+  if (key) {
     ini.WriteString(key[0], key[1], value);
     FuzzCheck(ini.UpdateFile(), "the file is written");
     const plat::TIniFile back(path);
