@@ -47,7 +47,7 @@ run: configure
 	@bash scripts/run-host.sh $(BUILD)/bin
 
 bench: bench-deps
-	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIDMORA_BENCH=ON -DVIDMORA_TESTS=OFF
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIDMORA_BENCH=ON -DVIDMORA_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@set -e; rm -f $(BENCH_BUILD)/ratios.tsv; \
 	for b in $(BENCH_BUILD)/bin/bench_*; do echo "== $$b"; \
