@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <span>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "picture_kinds.h"
 #include "zy310_lut.h"
 #include "zy_copy_kernels.h"
 #include "zy_copy_kernels_impl.h"
@@ -335,18 +337,11 @@ TEST_P(VectorKernels, MatchTheReferenceOnRandomFrames) {
   }
 }
 
-// Samples of one kind of picture: 0 one value, 1 a ramp with a little noise (a smooth
-// picture), 2 uniform noise, 3 runs of 64 samples of one value between runs of noise.
-std::vector<uint8_t> PictureFrame(const TCopyCall &c, int Kind, std::mt19937 &rng) {
+std::vector<uint8_t> PictureFrame(const TCopyCall &c, TPicture Kind, std::mt19937 &rng) {
   const uint32_t levels = 1u << std::min<int32_t>(c.AdcBits, 16);
   std::vector<uint8_t> src(c.Samples() * c.SrcSampleBytes());
   for (size_t i = 0; i < c.Samples(); ++i) {
-    const size_t x = i % size_t(c.Width);
-    const uint32_t ramp = uint32_t(x * levels / 2 / size_t(c.Width)) + (rng() & (levels / 64 | 1));
-    const uint32_t v = Kind == 0 ? levels / 8
-                       : Kind == 1 ? ramp
-                       : Kind == 2 || (i / 64) % 2 ? rng()
-                                                   : uint32_t(i / 128);
+    const uint32_t v = PictureSample(Kind, i, i % size_t(c.Width), size_t(c.Width), levels, rng);
     if (c.SrcSampleBytes() == 2) {
       const uint16_t w = uint16_t(v);
       std::memcpy(&src[2 * i], &w, 2);
@@ -363,13 +358,15 @@ std::vector<uint8_t> PictureFrame(const TCopyCall &c, int Kind, std::mt19937 &rn
 TEST_P(VectorKernels, CountsMatchTheReferenceOnEveryKindOfPicture) {
   std::mt19937 rng(77);
   for (int32_t adc : {8, 12, 10, 6}) {
-    for (auto [height, width] : {std::pair{578, 1040}, {1024, 1024}}) {
-      for (int kind = 0; kind < (height == 1024 ? 1 : 4); ++kind) {  // one value overflows
+    for (auto [height, width] : {std::pair{578, 1040}, {579, 1041}, {1024, 1024}}) {
+      const auto pictures = height == 1024 ? std::span<const TPicture>(FillingPictures)
+                                           : std::span<const TPicture>(AllPictures);
+      for (TPicture kind : pictures) {
         for (uint32_t scaling : {0u, 1u}) {
           const TCopyCall c{scaling, adc, adc, height, width, true};
           ASSERT_TRUE(SameAsReference(c, PictureFrame(c, kind, rng), GetParam()))
-              << "adc " << adc << " " << height << " x " << width << " kind " << kind
-              << " scaling " << scaling;
+              << "adc " << adc << " " << height << " x " << width << " picture "
+              << int(kind) << " scaling " << scaling;
         }
       }
     }

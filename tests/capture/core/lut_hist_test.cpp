@@ -8,11 +8,13 @@
 #include <array>
 #include <cstring>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "lut_hist_rows.h"
 #include "page_end_buffer.h"
+#include "picture_kinds.h"
 
 namespace {
 
@@ -611,18 +613,12 @@ TEST(CalcHistogramRect, CountsOnlyTheRectangle) {
   }
 }
 
-// A frame of one kind of picture: 0 one value, 1 a ramp with a little noise, 2 uniform noise,
-// 3 runs of 64 samples of one value between runs of noise.
-Frame PictureFrame(int w, int h, uint32_t bits, int kind) {
+Frame PictureFrame(int w, int h, uint32_t bits, TPicture kind) {
   Frame f(w, h, bits);
-  std::mt19937 rng(kind);
-  const uint32_t levels = 1u << bits;
+  std::mt19937 rng(static_cast<int>(kind));
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const size_t i = size_t(y) * w + x;
-      const uint32_t ramp = uint32_t(x) * levels / 2 / uint32_t(w) + (rng() & (levels / 64 | 1));
-      f.Set(x, y, kind == 0 ? levels / 8 : kind == 1 ? ramp : kind == 2 || (i / 64) % 2 ? rng() : uint32_t(i / 128));
-    }
+    for (int x = 0; x < w; ++x)
+      f.Set(x, y, PictureSample(kind, size_t(y) * w + x, size_t(x), size_t(w), 1u << bits, rng));
   return f;
 }
 
@@ -632,7 +628,8 @@ Frame PictureFrame(int w, int h, uint32_t bits, int kind) {
 TEST(CalcHistogram, VectorCountsMatchTheReferenceOnEveryKindOfPicture) {
   for (uint32_t bits : {8u, 12u, 10u}) {
     for (auto [w, h] : {std::pair{1040, 578}, {1024, 1024}}) {
-      for (int kind = 0; kind < (h == 1024 ? 1 : 4); ++kind) {
+      for (TPicture kind : h == 1024 ? std::span<const TPicture>(FillingPictures)
+                                     : std::span<const TPicture>(AllPictures)) {
         const Frame f = PictureFrame(w, h, bits, kind);
         std::vector<uint32_t> want(size_t{1} << bits), wantRect = want;
         {
@@ -646,7 +643,7 @@ TEST(CalcHistogram, VectorCountsMatchTheReferenceOnEveryKindOfPicture) {
           CalcHistogram(got.data(), bits, h, w, f.bytes.data());
           CalcHistogramRect(gotRect.data(), h - 10, w - 48, 3, 17, bits, h, w, f.bytes.data());
           const std::string at = std::string(KernelIsaName(isa)) + " bits " +
-                                 std::to_string(bits) + " kind " + std::to_string(kind) + " " +
+                                 std::to_string(bits) + " picture " + std::to_string(int(kind)) + " " +
                                  std::to_string(w) + "x" + std::to_string(h);
           ASSERT_EQ(got, want) << at;
           ASSERT_EQ(gotRect, wantRect) << at;
