@@ -25,9 +25,12 @@ void TMain::CloseOpenDevice() {
   zyproxy::TZy5nnDevice &d = *DeviceProxy;
   d.SetCaptureMode(0);
   plat::ProcessMessages();  // while the device still exists
+  // A host that closed the library from a callback meanwhile has closed the device too.
+  if (!DeviceProxy) return;
   // The settings window hides and lets go of the device while the device is still open;
-  // input that reaches it later finds no device.
+  // input that reaches it later finds no device. Its hide reaches the host's window callback.
   if (DeviceSetup) DeviceSetup->SetDevice(nullptr);
+  if (!DeviceProxy) return;
   void *block = nullptr;
   int32_t size = 0;
   if (ReserveCfgBlock(kDeviceCfgBlockName, d.GetCfgBlockSize()) && GetCfgBlock(kDeviceCfgBlockName, &block, &size))
@@ -61,6 +64,7 @@ bool TMain::OpenDevice(const std::string &LibraryName, const std::string &Device
   }
   if (DeviceProxy) {
     CloseOpenDevice();
+    if (!IsCurrent()) return false;  // the host closed the library while the device closed
     EnableDeviceControl(false);
   }
   ViewMode = ViewPicture;

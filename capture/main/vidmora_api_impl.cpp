@@ -140,7 +140,8 @@ int32_t StopCapture() {
 }
 
 int32_t StartRec() {
-  if (!Main || (!Main->FrameCallback && !Main->DrawCallback)) return Vidmora_NoCallback;
+  TMain *const m = Main;
+  if (!m || (!m->FrameCallback && !m->DrawCallback)) return Vidmora_NoCallback;
   TFrameStorage &storage = *Main->FrameStorage;
   storage.Reset();
   // Without a device (closed through the chooser) there is no frame geometry to record.
@@ -154,7 +155,8 @@ int32_t StartRec() {
   if (capacity == 0) return Vidmora_NoCapacity;
   Main->ToolBar->setEnabled(false);
   plat::ProcessMessages();
-  if (!Main) return Vidmora_NoCallback;  // the host closed the library from a callback just now
+  // The host closed the library from a callback just now, and may have opened it again.
+  if (Main != m) return Vidmora_NoCallback;
   Main->RecStatus = VM_REC_RECORDING;
   return Vidmora_Ok;
 }
@@ -211,6 +213,9 @@ int32_t ShowWindow(int32_t Index, int32_t Flags, TWindowCallback WindowCallback)
   if (!ValidIndex(Index)) return Vidmora_BadWindowIndex;
   if (!Main) return Vidmora_NoDevice;
   TMain &m = *Main;
+  // Modal shows and the chooser run event loops in the window: a close meanwhile leaves it
+  // as a shell until they have returned.
+  const callscope::TScope scope;
   const bool onTop = (Flags & VM_SHOW_STAY_ON_TOP) != 0, modal = (Flags & VM_SHOW_MODAL) != 0;
   switch (Index) {
     case VM_WINDOW_MAIN:

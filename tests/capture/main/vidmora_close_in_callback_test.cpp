@@ -4,7 +4,12 @@
 // later open brings frames again. Run under the sanitizers, a touch of freed state fails.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
+#include <filesystem>
 
 #include "vidmora_library.h"
 #include "wait_for.h"
@@ -158,6 +163,46 @@ TEST_F(CloseInCallback, WindowCallbackOfTheSettingsWindowTheChooserCloses) {
   EXPECT_EQ(api_.ShowWindow(VM_WINDOW_DEVICE_DIALOG, 0, nullptr), 0) << "no device is open afterwards";
   EXPECT_EQ(host.windows, 1);
   EXPECT_TRUE(closer.modalWindows.empty());
+  ExpectClosedForGood();
+  ExpectOpensAgain();
+}
+
+// A choice in the chooser closes the open device, whose settings window the host showed
+// again when the chooser went; the host closes the library in that window's callback, which
+// the device's close calls. Nothing is opened in the closed library afterwards.
+void VM_CALL OnChooserOrSetupHidden(int32_t index, int32_t) {
+  ++host.windows;
+  if (index == VM_WINDOW_DEVICE_DIALOG)
+    host.api->ShowWindow(VM_WINDOW_DEVICE_SETUP, 0, &OnChooserOrSetupHidden);
+  else if (index == VM_WINDOW_DEVICE_SETUP)
+    CloseFromHere(CloseIn::Window);
+}
+
+TEST_F(CloseInCallback, WindowCallbackOfTheSettingsWindowTheChoiceCloses) {
+  std::filesystem::copy_file(BinPath("Zy310vx.so"), dir_.file("Zy310vx.so"));  // listed by the chooser
+  Capture(false);
+  host.closeIn = CloseIn::Window;
+  host.armed = true;
+  QTimer chooser;
+  chooser.setInterval(10);
+  bool chosen = false;
+  QObject::connect(&chooser, &QTimer::timeout, [&chosen] {
+    QWidget *w = QApplication::activeModalWidget();
+    if (!w || !w->isVisible() || w->objectName() != "DeviceDialog") return;
+    auto *tree = w->findChild<QTreeWidget *>();
+    auto *ok = w->findChild<QAbstractButton *>("ButOk");
+    if (!tree || !ok) return;
+    const QList<QTreeWidgetItem *> zy = tree->findItems("ZY310VX0", Qt::MatchExactly);
+    if (zy.isEmpty()) return;
+    tree->setCurrentItem(zy.first());
+    chosen = true;
+    ok->click();
+  });
+  chooser.start();
+  EXPECT_EQ(api_.ShowWindow(VM_WINDOW_DEVICE_DIALOG, 0, &OnChooserOrSetupHidden), 0);
+  chooser.stop();
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(host.windows, 2) << "the chooser, then the settings window";
   ExpectClosedForGood();
   ExpectOpensAgain();
 }
