@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <spawn.h>
 #include <string>
@@ -109,18 +108,9 @@ TEST_F(HostEndToEnd, RecordsTwentyFramesAndShowsTheFirstBlanked) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
-// True once the process catches SIGTERM, that is once the program has got as far as
-// installing its handler.
-bool CatchesSigterm(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1) & 1) != 0;
-  return false;
-}
-
-// Runs the program in `dir` until it is up (however long a loaded machine takes), then
-// three seconds more, sends SIGTERM and waits for it to end. The result is its exit code,
+// Runs the program in `dir` for three seconds, sends SIGTERM and waits for it to end. A
+// SIGTERM at any point, start-up included, must end the program as closing its window does,
+// so a slow machine that is still starting it tests that path. The result is its exit code,
 // or a failure for a program that ended early, was killed by a signal or did not end.
 ::testing::AssertionResult RunProgramAndTerminate(const TempDir &dir, int &exitCode) {
   std::filesystem::permissions(dir.file("VidmoraTest"), std::filesystem::perms::owner_exec,
@@ -132,11 +122,9 @@ bool CatchesSigterm(pid_t pid) {
   if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
     return ::testing::AssertionFailure() << "cannot start " << program;
   int status = 0;
-  int live = 0;  // tenths of a second since the program was up
-  for (int i = 0; i < 600 && live < 30; ++i) {
+  for (int i = 0; i < 30; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (waitpid(pid, &status, WNOHANG) != 0) return ::testing::AssertionFailure() << "ended early, status " << status;
-    if (live > 0 || CatchesSigterm(pid)) ++live;
   }
   kill(pid, SIGTERM);
   pid_t ended = 0;
