@@ -101,6 +101,9 @@ uint32_t LibraryVersion() {
 // opens it again there): the answer is then "no device", and a later call opens.
 int32_t OpenDevice(int32_t ShowWizard) {
   const bool devicesGone = callscope::FreeWaiting();
+  // The wizard and the messages of start-up run event loops in the new window: a close
+  // meanwhile leaves it as a shell until they have returned.
+  const callscope::TScope scope;
   if (!Main && !Closing && devicesGone) plat::CreateForm<TMain>(ShowWizard);
   return Main && Main->DeviceProxy ? Vidmora_Ok : Vidmora_NoDevice;
 }
