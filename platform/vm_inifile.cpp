@@ -131,11 +131,13 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view key, int6
   WriteString(section, key, std::to_string(value));
 }
 
+std::string TIniFile::lineText(const Line &l) { return (l.Key.empty() ? l.Raw : l.Key + "=" + l.Value) + "\n"; }
+
 std::string TIniFile::join(const std::vector<Section> &sections) {
   std::string out;
   for (const Section &s : sections) {
     if (s.HasHeader) out += "[" + s.Name + "]\n";
-    for (const Line &l : s.Lines) out += (l.Key.empty() ? l.Raw : l.Key + "=" + l.Value) + "\n";
+    for (const Line &l : s.Lines) out += lineText(l);
   }
   return out;
 }
@@ -150,8 +152,7 @@ std::string TIniFile::Text() const {
   for (auto s = kept.rbegin(); s != kept.rend() && size > IniMaxFileBytes; ++s)
     for (size_t i = s->Lines.size(); i-- > 0 && size > IniMaxFileBytes;)
       if (!s->Lines[i].Written) {
-        const Line &l = s->Lines[i];
-        size -= (l.Key.empty() ? l.Raw.size() : l.Key.size() + 1 + l.Value.size()) + 1;
+        size -= lineText(s->Lines[i]).size();
         s->Lines.erase(s->Lines.begin() + static_cast<ptrdiff_t>(i));
       }
   return join(kept);

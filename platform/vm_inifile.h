@@ -56,6 +56,7 @@ class TIniFile {
   };
 
   void parse(std::string_view text);
+  static std::string lineText(const Line &l);  // with its line feed
   static std::string join(const std::vector<Section> &sections);
   const std::string *find(std::string_view section, std::string_view key) const;
   Section &sectionFor(std::string_view name);

@@ -145,22 +145,22 @@ int32_t StopCapture() {
 int32_t StartRec() {
   TMain *const m = Main;
   if (!m || (!m->FrameCallback && !m->DrawCallback)) return Vidmora_NoCallback;
-  TFrameStorage &storage = *Main->FrameStorage;
+  TFrameStorage &storage = *m->FrameStorage;
   storage.Reset();
   // Without a device (closed through the chooser) there is no frame geometry to record.
-  if (!Main->DeviceProxy) return Vidmora_NoCapacity;
-  zyproxy::TZy5nnDevice &d = *Main->DeviceProxy;
+  if (!m->DeviceProxy) return Vidmora_NoCapacity;
+  zyproxy::TZy5nnDevice &d = *m->DeviceProxy;
   storage.SetWidth(d.Width());
   storage.SetHeight(d.Height());
   storage.SetBits(d.ADCBits());
   const uint32_t capacity = storage.F.Capacity;
-  if (Main->FrameStatuses.size() < capacity) Main->FrameStatuses.resize(capacity);
+  if (m->FrameStatuses.size() < capacity) m->FrameStatuses.resize(capacity);
   if (capacity == 0) return Vidmora_NoCapacity;
-  Main->ToolBar->setEnabled(false);
+  m->ToolBar->setEnabled(false);
   plat::ProcessMessages();
   // The host closed the library from a callback just now, and may have opened it again.
   if (Main != m) return Vidmora_NoCallback;
-  Main->RecStatus = VM_REC_RECORDING;
+  m->RecStatus = VM_REC_RECORDING;
   return Vidmora_Ok;
 }
 
