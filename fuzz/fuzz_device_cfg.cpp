@@ -1,22 +1,24 @@
 // The simulated device's configuration block through ZyxxxDevice_SetCfg, then one frame
 // delivered by the device's timer and both windows captured into buffers of exactly the
-// size the device reports. The header is made valid (magic, ids, body size, checksum) so
-// that the body reaches the setters, unless the byte after the block is odd: then the
-// block goes in as it stands.
-#include <QElapsedTimer>
+// size the device reports. The header is made valid (device_cfg_input.h) so that the body
+// reaches the setters, unless the byte after the block is odd. The wait for the frame sleeps
+// in the event loop until the frame's callback ends it.
 #include <QEventLoop>
-#include <cstring>
+#include <QTimer>
 #include <vector>
 
+#include "device_cfg_input.h"
 #include "fuzz_env.h"
-#include "zy5nn_device.h"
 #include "zy_binder.h"
-#include "zy_device_cfg.h"
 
 namespace {
 ZyApi api;
 int framesArrived = 0;
-void VM_CALL FrameArrived(int32_t, int32_t, uint8_t *) { ++framesArrived; }
+QEventLoop *waiting = nullptr;
+void VM_CALL FrameArrived(int32_t, int32_t, uint8_t *) {
+  ++framesArrived;
+  if (waiting) waiting->quit();
+}
 
 size_t FrameBytes(int32_t width, int32_t height, int32_t bits) {
   if (width <= 0 || height <= 0) return 0;
@@ -35,26 +37,20 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  std::string block = Fitted(InputBytes(data, size), ZY_CFG_BLOCK_SIZE);
-  if (size <= ZY_CFG_BLOCK_SIZE || (data[ZY_CFG_BLOCK_SIZE] & 1) == 0) {
-    TDeviceCfgHeader head{};
-    std::memcpy(head.Magic, ZY_CFG_MAGIC, ZY_CFG_MAGIC_LEN);
-    head.DeviceId = 1;
-    head.DeviceSubId = 0;
-    head.BodySize = ZY_CFG_BODY_SIZE;
-    head.HeaderSize = ZY_CFG_HEADER_SIZE;
-    head.Checksum = CfgChecksum(ZY_CFG_BODY_SIZE, block.data() + ZY_CFG_HEADER_SIZE);
-    std::memcpy(block.data(), &head, sizeof head);
-  }
+  const std::string block = DeviceCfgInput(data, size);
   api.Device_SetCfg(block.data());
 
   FuzzCheck((api.Device_SetCaptureMode(CaptureFramesStrobe) & 0xFF) != 0, "capture starts");
   api.Device_StartCaptureFrame(FrameArrived);
   api.Device_StartCaptureStrobe(FrameArrived);
   framesArrived = 0;
-  QElapsedTimer waited;
-  waited.start();
-  while (framesArrived == 0 && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  {
+    QEventLoop loop;
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    waiting = &loop;
+    loop.exec();
+    waiting = nullptr;
+  }
   FuzzCheck(framesArrived > 0, "a frame arrives within 5 s");
 
   std::vector<uint8_t> frame(FrameBytes(api.Device_Width(), api.Device_Height(), api.Device_ImageBits()));

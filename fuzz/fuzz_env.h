@@ -11,12 +11,21 @@
 
 #include "test_files.h"
 
+// The address sanitizer's options of a target, "name=value" pairs joined by ':' (those of
+// the environment's ASAN_OPTIONS win).
+#define FUZZ_ASAN_OPTIONS(options)                                                          \
+  extern "C" __attribute__((visibility("default"))) const char *__asan_default_options() { \
+    return options;                                                                         \
+  }
 // Qt and the font library keep allocations until the process ends, which leak checking
 // would report after many inputs: a target that starts the application checks no leaks.
-#define FUZZ_WITHOUT_LEAK_CHECKS()                                          \
-  extern "C" __attribute__((visibility("default"))) const char *__asan_default_options() { \
-    return "detect_leaks=0";                                                \
-  }
+#define FUZZ_WITHOUT_LEAK_CHECKS() FUZZ_ASAN_OPTIONS("detect_leaks=0")
+// The fast targets allocate and free a lot for each input and run thousands of inputs a
+// second: a quarantine of 16 MiB (far more than an input frees, so whatever an input frees
+// stays poisoned until the input ends) keeps their memory warm, and each allocation records
+// the one frame that made it (a replay of the input outside the fuzzer, or ASAN_OPTIONS,
+// gives the whole stacks).
+#define FUZZ_FAST_ASAN_OPTIONS "quarantine_size_mb=16:malloc_context_size=1"
 
 inline void StartFuzzApplication() {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);

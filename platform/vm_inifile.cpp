@@ -17,10 +17,17 @@ std::string_view trim(std::string_view s) {
 
 bool sameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  if (a == b) return true;  // the usual case, without folding each letter
   auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
   for (size_t i = 0; i < a.size(); ++i)
     if (fold(a[i]) != fold(b[i])) return false;
   return true;
+}
+
+// `s` without the byte order marks it starts with.
+std::string_view withoutMarks(std::string_view s) {
+  while (s.substr(0, 3) == "\xEF\xBB\xBF") s.remove_prefix(3);
+  return s;
 }
 
 std::string_view firstLine(std::string_view value) { return value.substr(0, value.find_first_of("\r\n")); }
@@ -39,6 +46,12 @@ std::string_view takeLine(std::string_view &text) {
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
   std::string text;
   ReadRegularFile(fileName_, IniMaxFileBytes + 1, text);
+  load(std::move(text));
+}
+
+TIniFile::TIniFile(std::string fileName, std::string text) : fileName_(std::move(fileName)) { load(std::move(text)); }
+
+void TIniFile::load(std::string text) {
   // A file longer than the bound keeps only its lines that end within the bound.
   if (text.size() > IniMaxFileBytes) {
     text.resize(IniMaxFileBytes);
@@ -49,13 +62,16 @@ TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
 }
 
 void TIniFile::parse(std::string_view text) {
-  // Byte order marks at the start are skipped, all of them: one left on the first line would
-  // be written back at the start of the file and skipped by the next read.
-  while (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  // Byte order marks at the start are skipped, all of them, and so are those behind the
+  // blanks that begin the first line: a mark left on the first line would be written back at
+  // the start of the file (a key or section is written without the blanks before it) and
+  // skipped by the next read.
+  text = withoutMarks(text);
   sections_.push_back({"", false, {}});
-  while (!text.empty()) {
+  for (bool first = true; !text.empty(); first = false) {
     std::string_view raw = takeLine(text);
     std::string_view line = trim(raw);
+    while (first && line != trim(withoutMarks(line))) line = trim(withoutMarks(line));
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
       sections_.push_back({std::string(trim(line.substr(1, line.size() - 2))), true, {}});
       continue;
@@ -131,13 +147,34 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view key, int6
   WriteString(section, key, std::to_string(value));
 }
 
-std::string TIniFile::lineText(const Line &l) { return (l.Key.empty() ? l.Raw : l.Key + "=" + l.Value) + "\n"; }
+size_t TIniFile::lineSize(const Line &l) { return (l.Key.empty() ? l.Raw.size() : l.Key.size() + 1 + l.Value.size()) + 1; }
+
+void TIniFile::appendLine(std::string &out, const Line &l) {
+  if (l.Key.empty()) {
+    out += l.Raw;
+  } else {
+    out += l.Key;
+    out += '=';
+    out += l.Value;
+  }
+  out += '\n';
+}
 
 std::string TIniFile::join(const std::vector<Section> &sections) {
-  std::string out;
+  size_t size = 0;
   for (const Section &s : sections) {
-    if (s.HasHeader) out += "[" + s.Name + "]\n";
-    for (const Line &l : s.Lines) out += lineText(l);
+    if (s.HasHeader) size += s.Name.size() + 3;
+    for (const Line &l : s.Lines) size += lineSize(l);
+  }
+  std::string out;
+  out.reserve(size);
+  for (const Section &s : sections) {
+    if (s.HasHeader) {
+      out += '[';
+      out += s.Name;
+      out += "]\n";
+    }
+    for (const Line &l : s.Lines) appendLine(out, l);
   }
   return out;
 }
@@ -152,7 +189,7 @@ std::string TIniFile::Text() const {
   for (auto s = kept.rbegin(); s != kept.rend() && size > IniMaxFileBytes; ++s)
     for (size_t i = s->Lines.size(); i-- > 0 && size > IniMaxFileBytes;)
       if (!s->Lines[i].Written) {
-        size -= lineText(s->Lines[i]).size();
+        size -= lineSize(s->Lines[i]);
         s->Lines.erase(s->Lines.begin() + static_cast<ptrdiff_t>(i));
       }
   return join(kept);

@@ -22,6 +22,9 @@ class TIniFile {
   // Reads the file when it is a regular file; a missing or unreadable file, or anything
   // else at that path (a pipe, a device, a folder), starts empty.
   explicit TIniFile(std::string fileName);
+  // As if the file held `text`, which is read as the file's bytes would be; the file itself
+  // is not read.
+  TIniFile(std::string fileName, std::string text);
 
   const std::string &FileName() const { return fileName_; }
   bool ValueExists(std::string_view section, std::string_view key) const;
@@ -55,8 +58,10 @@ class TIniFile {
     std::vector<Line> Lines;
   };
 
+  void load(std::string text);
   void parse(std::string_view text);
-  static std::string lineText(const Line &l);  // with its line feed
+  static size_t lineSize(const Line &l);  // with its line feed
+  static void appendLine(std::string &out, const Line &l);
   static std::string join(const std::vector<Section> &sections);
   const std::string *find(std::string_view section, std::string_view key) const;
   Section &sectionFor(std::string_view name);

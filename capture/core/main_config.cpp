@@ -93,19 +93,24 @@ void writeKey(plat::TIniFile &ini, const TIniKey &k, const TMainConfig &c) {
 }
 }  // namespace
 
-void ReadIniSettings(const std::string &IniName, TMainConfig &Config) {
-  const plat::TIniFile ini(IniName);
-  for (const TIniKey &k : kIniKeys) readKey(ini, k, Config);
+void ReadIniSettings(const std::string &IniName, TMainConfig &Config) { ReadIniSettings(plat::TIniFile(IniName), Config); }
+
+void ReadIniSettings(const plat::TIniFile &Ini, TMainConfig &Config) {
+  for (const TIniKey &k : kIniKeys) readKey(Ini, k, Config);
 }
 
 bool WriteIniSettings(const std::string &IniName, const TMainConfig &Config, const TStorageSettings &Storage) {
+  plat::TIniFile ini(IniName);
+  WriteIniSettings(ini, Config, Storage);
+  return ini.UpdateFile();
+}
+
+void WriteIniSettings(plat::TIniFile &Ini, const TMainConfig &Config, const TStorageSettings &Storage) {
   TMainConfig c = Config;
   c.Allocation = Storage.Allocation;
   SetText255(c.TempDir, Storage.TempDir);
   SetText255(c.TempFileName, Storage.TempFileName);
   c.MemorySpaceReserved = mebibytes(Storage.MemoryReserveBytes);
   c.DiskSpaceReserved = mebibytes(Storage.DiskReserveBytes);
-  plat::TIniFile ini(IniName);
-  for (const TIniKey &k : kIniKeys) writeKey(ini, k, c);
-  return ini.UpdateFile();
+  for (const TIniKey &k : kIniKeys) writeKey(Ini, k, c);
 }

@@ -104,9 +104,16 @@ struct TStorageSettings {
   int64_t DiskReserveBytes;
 };
 
+namespace plat {
+class TIniFile;
+}
+
 // Reads the 23 keys of the INI file into Config; a missing key (or file) gives its default.
 void ReadIniSettings(const std::string &IniName, TMainConfig &Config);
+void ReadIniSettings(const plat::TIniFile &Ini, TMainConfig &Config);
 // Writes the 23 keys in their fixed order, the storage keys from Storage, into the INI file
 // (other keys of the file are kept). False, with the old file intact, when it cannot be
 // written.
 bool WriteIniSettings(const std::string &IniName, const TMainConfig &Config, const TStorageSettings &Storage);
+// The same keys into Ini, in memory.
+void WriteIniSettings(plat::TIniFile &Ini, const TMainConfig &Config, const TStorageSettings &Storage);

@@ -33,7 +33,7 @@ std::string_view cutCharacters(std::string_view text, size_t limit) {
   return text;
 }
 
-bool acceptable(const std::string &image, TCfgFileHeader &head) {
+bool acceptable(std::string_view image, TCfgFileHeader &head) {
   if (image.size() < sizeof head) return false;
   std::memcpy(&head, image.data(), sizeof head);
   return head.Version <= CfgFileVersion && std::memcmp(head.Signature, CfgSignature, 16) == 0 &&
@@ -105,36 +105,45 @@ void TCfgStore::applyBlocks(const uint8_t *p, size_t n, int32_t count) {
 
 bool TCfgStore::LoadFile() {
   std::string image;
-  TCfgFileHeader head;
-  if (!readImage(image) || !acceptable(image, head)) {
+  if (!readImage(image)) {
     notifyLoad(1);
     return false;
   }
-  applyBlocks(reinterpret_cast<const uint8_t *>(image.data()) + sizeof head, image.size() - sizeof head, head.Count);
+  return LoadImage(image);
+}
+
+bool TCfgStore::LoadImage(std::string_view Image) {
+  TCfgFileHeader head;
+  if (!acceptable(Image, head)) {
+    notifyLoad(1);
+    return false;
+  }
+  applyBlocks(reinterpret_cast<const uint8_t *>(Image.data()) + sizeof head, Image.size() - sizeof head, head.Count);
   notifyLoad(0);
   return true;
 }
 
-std::string TCfgStore::image() const {
+std::string TCfgStore::Image() const {
   TCfgFileHeader head{};
   std::memcpy(head.Signature, CfgSignature, sizeof head.Signature);
   head.Version = CfgFileVersion;
   head.Count = BlockCount();
   std::string out(reinterpret_cast<const char *>(&head), sizeof head);
   for (const Block &b : blocks_) {
-    out.append(reinterpret_cast<const char *>(&b.Head), sizeof b.Head);
+    const TCfgBlockHeader written{b.Head.Name, b.Head.Size, CfgBlockChecksum(b.Data.data(), b.Head.Size)};
+    out.append(reinterpret_cast<const char *>(&written), sizeof written);
     out.append(reinterpret_cast<const char *>(b.Data.data()), static_cast<size_t>(b.Head.Size));
   }
   return out;
 }
 
-// The owners write their blocks first. The file is replaced as a whole, so a failed write
-// leaves the old one intact.
+// The owners write their blocks first; every block is written with its checksum. The file
+// is replaced as a whole, so a failed write leaves the old one intact.
 bool TCfgStore::SaveFile() {
   for (size_t i = 0; i < handlers_.size(); ++i)
     if (handlers_[i].SaveProc) handlers_[i].SaveProc(0);
   for (Block &b : blocks_) b.Head.Checksum = CfgBlockChecksum(b.Data.data(), b.Head.Size);
-  return plat::WriteFileAtomic(fileName_, image());
+  return plat::WriteFileAtomic(fileName_, Image());
 }
 
 bool TCfgStore::GetBlock(std::string_view Name, void **Data, int32_t *Size) {

@@ -59,6 +59,10 @@ class TCfgStore {
   const std::string &FileName() const { return fileName_; }
   bool LoadFile();
   bool SaveFile();
+  // LoadFile on the file's bytes: the same checks and the same load procedures.
+  bool LoadImage(std::string_view Image);
+  // The bytes SaveFile writes, without running the save procedures.
+  std::string Image() const;
   bool GetBlock(std::string_view Name, void **Data, int32_t *Size);
   bool ReadBlock(std::string_view Name, void *Dest, int32_t Size) const;
   bool ReserveBlock(std::string_view Name, int32_t Size);
@@ -83,7 +87,6 @@ class TCfgStore {
   void notifyLoad(int32_t Status) const;
   bool readImage(std::string &image) const;
   void applyBlocks(const uint8_t *p, size_t n, int32_t count);
-  std::string image() const;
 
   std::string fileName_;
   std::vector<Block> blocks_;

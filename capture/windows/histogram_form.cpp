@@ -184,10 +184,15 @@ void THistogram::CreatePanel() {
 
 int32_t THistogram::FixedWidth() const { return 2 * kBevelLeft + 2 * LabelW + 24 + (Width() - ClientWidth()); }
 
+THistogramCfg ReadHistogramCfg() {
+  THistogramCfg cfg;
+  ReadCfgBlock(kHistogramCfgBlockName, &cfg, kHistogramCfgBlockSize);
+  if (cfg.AreaIndex > 3) cfg.AreaIndex = 0;  // the main window indexes its four items with it
+  return cfg;
+}
+
 void THistogram::FormCreate() {
-  Cfg = THistogramCfg{};
-  ReadCfgBlock(kHistogramCfgBlockName, &Cfg, kHistogramCfgBlockSize);
-  if (Cfg.AreaIndex > 3) Cfg.AreaIndex = 0;  // the main window indexes its four items with it
+  Cfg = ReadHistogramCfg();
   SetGridHint();
   BoxArea->setCurrentIndex(Cfg.AreaIndex);
   DataBuf.assign(4096, 0);

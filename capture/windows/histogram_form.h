@@ -44,6 +44,10 @@ static_assert(offsetof(THistogramCfg, GridMode) == 4 && offsetof(THistogramCfg, 
 constexpr char kHistogramCfgBlockName[] = "HISTOGRAM_FORM";
 constexpr int32_t kHistogramCfgBlockSize = sizeof(THistogramCfg);
 
+// The window's settings as it is created: the defaults, with the stored block over them
+// when it has the block's size; an area the main window does not have becomes the full frame.
+THistogramCfg ReadHistogramCfg();
+
 // A box that shows one picture at its top-left corner and reports mouse presses, moves with
 // a button held, and releases, in box coordinates.
 class THistBox : public QWidget {

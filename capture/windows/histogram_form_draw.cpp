@@ -78,8 +78,7 @@ void THistogram::DrawHistogram(const uint32_t *Bins, uint32_t Count, int32_t Bit
 void THistogram::Layout(uint32_t Count) {
   LastCount = Count;
   FillScaleCombo(Count);
-  const uint32_t divisor = std::max<uint32_t>(Cfg.ScaleDivisor > 0 ? uint32_t(Cfg.ScaleDivisor) : Count >> 8, 1);
-  ColumnCount = std::max<uint32_t>(Count / divisor, 1);
+  ColumnCount = ColumnCountFor(Count, Cfg.ScaleDivisor);
   if (ColumnBuf.size() < ColumnCount) ColumnBuf.resize(ColumnCount);
   int width = Width(), height = Height();
   FormCanResize(width, height);
@@ -90,12 +89,9 @@ void THistogram::Layout(uint32_t Count) {
 
 void THistogram::FillScaleCombo(uint32_t Count) {
   ComboBox->clear();
-  bool offered = false;
-  for (const TScaleEntry &e : ScaleEntries(Count)) {
-    ComboBox->addItem(e.Text, e.Number);
-    offered = offered || e.Number == Cfg.ScaleDivisor;
-  }
-  if (!offered) Cfg.ScaleDivisor = 1;
+  const std::vector<TScaleEntry> entries = ScaleEntries(Count);
+  for (const TScaleEntry &e : entries) ComboBox->addItem(e.Text, e.Number);
+  Cfg.ScaleDivisor = OfferedScaleDivisor(entries, Cfg.ScaleDivisor);
   ComboBox->setCurrentIndex(ComboBox->findData(Cfg.ScaleDivisor));
 }
 

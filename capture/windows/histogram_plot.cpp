@@ -23,6 +23,15 @@ void SetEntry(VmPaletteEntry *palette, uint8_t index, plat::TColor color) {
 // Text with its top-left corner at (x, y).
 void TextAt(QPainter &p, int x, int y, const QString &text) { p.drawText(x, y + p.fontMetrics().ascent(), text); }
 
+// Applies `op` to pixel x of the plot's rows from `bottom` up to `top`, both included.
+template <class Op>
+void ForColumn(plat::Bitmap &Plot, int32_t x, int32_t bottom, int32_t top, Op op) {
+  if (top > bottom) return;
+  uint8_t *const start = Plot.ScanLine(bottom) + x;
+  const ptrdiff_t up = Plot.ScanLine(kPlotBaseRow - 1) - Plot.ScanLine(kPlotBaseRow);  // one row up
+  for (int32_t y = bottom; y >= top; --y) op(start[ptrdiff_t(bottom - y) * up]);
+}
+
 }  // namespace
 
 void MakePlotPalette(VmPaletteEntry *Palette) {
@@ -69,23 +78,34 @@ std::vector<TScaleEntry> ScaleEntries(uint32_t Count) {
   return entries;
 }
 
+int32_t OfferedScaleDivisor(const std::vector<TScaleEntry> &Entries, int32_t ScaleDivisor) {
+  for (const TScaleEntry &e : Entries)
+    if (e.Number == ScaleDivisor) return ScaleDivisor;
+  return 1;
+}
+
+uint32_t ColumnCountFor(uint32_t Count, int32_t ScaleDivisor) {
+  const uint32_t divisor = std::max<uint32_t>(ScaleDivisor > 0 ? uint32_t(ScaleDivisor) : Count >> 8, 1);
+  return std::max<uint32_t>(Count / divisor, 1);
+}
+
 void DrawBars(plat::Bitmap &Plot, const TPlotView &View) {
   for (int32_t x = 0; x < std::min(View.PlotWidth, Plot.Width()); ++x) {
     const int64_t c = int64_t(View.FirstColumn) + x;
     if (const uint32_t v = View.Columns[c]) {
       const int32_t h = View.NormMode == 0 ? RoundEven(std::log10(double(v)) * View.Log->PixelsPerDecade)
                                            : RoundEven(v * View.Scale);
-      for (int32_t y = kPlotBaseRow; y >= std::max(kPlotBaseRow - h, 0); --y) Plot.ScanLine(y)[x] = kPlotRed;
+      ForColumn(Plot, x, kPlotBaseRow, std::max(kPlotBaseRow - h, 0), [](uint8_t &p) { p = kPlotRed; });
     }
     if (c >= View.SelFirst && c <= View.SelLast)
-      for (int32_t y = kPlotBaseRow; y >= 1; --y) Plot.ScanLine(y)[x] ^= kPlotXor;
+      ForColumn(Plot, x, kPlotBaseRow, 1, [](uint8_t &p) { p ^= kPlotXor; });
   }
 }
 
 void DrawGrid(plat::Bitmap &Plot, const TPlotView &View) {
   for (int32_t x = 0; x < Plot.Width(); ++x)
     if ((int64_t(View.FirstColumn) + x) % 32 == 0)
-      for (int32_t y = kPlotBaseRow; y >= 1; --y) Plot.ScanLine(y)[x] = kPlotGrid;
+      ForColumn(Plot, x, kPlotBaseRow, 1, [](uint8_t &p) { p = kPlotGrid; });
   auto line = [&](int32_t row) {
     if (row >= 0 && row <= kPlotBaseRow) std::fill_n(Plot.ScanLine(row), Plot.Width(), kPlotGrid);
   };

@@ -48,6 +48,11 @@ struct TScaleEntry {
 };
 // "Авто", then "x 1/1" up to "x 1/2^(b-8)", b the lowest set bit of Count among bits 8-16.
 std::vector<TScaleEntry> ScaleEntries(uint32_t Count);
+// The number of the entry that ScaleDivisor selects: ScaleDivisor itself when the list
+// offers it, else 1 (one bin per column).
+int32_t OfferedScaleDivisor(const std::vector<TScaleEntry> &Entries, int32_t ScaleDivisor);
+// Columns of Count bins with ScaleDivisor bins each (0: Count / 256), at least one.
+uint32_t ColumnCountFor(uint32_t Count, int32_t ScaleDivisor);
 
 // What one drawing of the plot needs.
 struct TPlotView {

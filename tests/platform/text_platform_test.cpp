@@ -113,6 +113,34 @@ TEST(IniFile, CarriageReturnsEndTheValueOnBothSides) {
   EXPECT_EQ(plat::TIniFile(path).ReadString("S", "k", "-"), "one");
 }
 
+// Byte order marks that begin the file are skipped, also behind the blanks that begin its
+// first line: a key or section written back starts the file without those blanks, so a mark
+// left in its name would be skipped by the next read and the name would change.
+TEST(IniFile, ByteOrderMarksThatBeginTheFileAreSkippedBehindBlanksToo) {
+  TempDir dir;
+  const std::string path = dir.file("bom.ini");
+  const struct {
+    const char *file, *written;
+  } cases[] = {
+      {"\xEF\xBB\xBF\xEF\xBB\xBFk=1\n[S]\nv=2\n", "k=1\n[S]\nv=2\n"},
+      {"  \xEF\xBB\xBFk=1\n[S]\nv=2\n", "k=1\n[S]\nv=2\n"},
+      {" \t\xEF\xBB\xBF \xEF\xBB\xBF[S]\nv=2\n", "[S]\nv=2\n"},
+      {"  \xEF\xBB\xBF; note\n[S]\nv=2\n", "  \xEF\xBB\xBF; note\n[S]\nv=2\n"},  // kept as it stands
+      {"\n  \xEF\xBB\xBFk=1\n[S]\nv=2\n", "\n\xEF\xBB\xBFk=1\n[S]\nv=2\n"},  // not the first line
+  };
+  for (const auto &c : cases) {
+    WriteFileBytes(path, c.file);
+    plat::TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("S", "v", "-"), "2") << c.file;
+    ini.WriteString("S", "v", "2");
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(ReadFileBytes(path), c.written) << c.file;
+    EXPECT_EQ(plat::TIniFile(path).Text(), c.written) << c.file;  // the next read agrees
+  }
+  WriteFileBytes(path, "  \xEF\xBB\xBF[S]\nv=2\n");
+  EXPECT_EQ(plat::TIniFile(path).ReadString("S", "v", "-"), "2");
+}
+
 // Of a file longer than the bound only the lines that end within it are read, and the
 // next write leaves out the rest.
 TEST(IniFile, ReadsOnlyTheLinesWithinItsBound) {

@@ -1,0 +1,82 @@
+// The block "MainCfgBlock" (the first 1500 bytes of the input, padded with zeros) and the
+// INI file (the rest of the input; without one, fuzz_main_config's, which names the
+// simulated device) read into the settings record as the main window's start-up reads them,
+// with the window items put on the simulated device's frame, then written back as its
+// shutdown writes them, in memory. The record written keeps every byte that the INI file
+// and the start-up do not set, the INI file written reads back as itself, and a second
+// start-up and shutdown write the same record again (but for the trailing blanks that a
+// text cut at 255 bytes loses, ini_input.h).
+#include <cstring>
+
+#include "frame_storage.h"
+#include "fuzz_env.h"
+#include "image_box.h"
+#include "ini_input.h"
+#include "main_config.h"
+#include "main_window_env.h"
+#include "vm_cfg.h"
+#include "vm_inifile.h"
+
+namespace {
+// The start-up's reading of the settings record, on a record as a fresh process has it.
+TMainConfig ReadSettings(const std::string &block, const plat::TIniFile &ini) {
+  TCfgStore file;
+  FuzzCheck(file.WriteBlock(kMainCfgBlockName, block.data(), kMainCfgBlockSize), "the block is written");
+  TCfgStore store;
+  FuzzCheck(store.LoadImage(file.Image()), "the settings store is taken");
+  TMainConfig c{};
+  SetConfigDefaults(c);
+  FuzzCheck(store.ReadBlock(kMainCfgBlockName, &c, kMainCfgBlockSize), "the block is read");
+  ReadIniSettings(ini, c);
+  c.StartFlag = 0;
+  if (c.Allocation != StorageFile && c.Allocation != StorageMemory) c.Allocation = StorageFile;
+  return c;
+}
+
+// The window items as the first drawn frame of the simulated device takes them, and the
+// record as the shutdown writes it.
+std::string WrittenBlock(TMainConfig c) {
+  TWinBox box;
+  box.SetFrameWidth(768);
+  box.SetFrameHeight(576);
+  for (int i = 0; i < 3; ++i) box.SetWindow(i + 1, c.WindowItems[i]);
+  for (int i = 0; i < 3; ++i) c.WindowItems[i] = box.GetWindow(i + 1);
+  TCfgStore store;
+  FuzzCheck(store.WriteBlock(kMainCfgBlockName, &c, kMainCfgBlockSize), "the block is written back");
+  std::string block(kMainCfgBlockSize, '\0');
+  FuzzCheck(store.ReadBlock(kMainCfgBlockName, block.data(), kMainCfgBlockSize), "the block reads back");
+  return block;
+}
+}  // namespace
+
+FUZZ_ASAN_OPTIONS(FUZZ_FAST_ASAN_OPTIONS)
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  const std::string input = InputBytes(data, size);
+  const std::string stored = Fitted(input.substr(0, kMainCfgBlockSize), kMainCfgBlockSize);
+  plat::TIniFile ini("Vidmora.ini", size > size_t(kMainCfgBlockSize) ? input.substr(kMainCfgBlockSize) : kZyDevice);
+
+  // What the record held, with what the INI file and the start-up set.
+  const TMainConfig read = ReadSettings(stored, ini);
+  TMainConfig kept;
+  std::memcpy(&kept, stored.data(), sizeof kept);
+  ReadIniSettings(ini, kept);
+  kept.StartFlag = 0;
+  kept.Allocation = read.Allocation;
+  const std::string first = WrittenBlock(read);
+  std::memcpy(kept.WindowItems, first.data() + offsetof(TMainConfig, WindowItems), sizeof kept.WindowItems);
+  FuzzCheck(std::memcmp(&kept, first.data(), sizeof kept) == 0, "every other byte of the record is kept");
+
+  // The INI file as the shutdown writes it, from the record it writes.
+  TMainConfig written;
+  std::memcpy(&written, first.data(), sizeof written);
+  WriteIniSettings(ini, written, StorageOf(written));
+  const std::string firstText = ini.Text();
+  const plat::TIniFile again("Vidmora.ini", firstText);
+  const std::string second = WrittenBlock(ReadSettings(first, again));
+  const TMainConfig expected = AsReadBack(written);
+  FuzzCheck(std::memcmp(second.data(), &expected, sizeof expected) == 0, "the record reads and writes back unchanged");
+  if (std::memcmp(&expected, &written, sizeof written) == 0)  // no text ends in a blank
+    FuzzCheck(again.Text() == firstText, "the INI file reads back as itself");
+  return 0;
+}
