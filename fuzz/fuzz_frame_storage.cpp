@@ -1,7 +1,10 @@
 // The recording buffer driven by a little program of calls, one or two input bytes each:
 // geometry, sample width, packing, allocation (disk, memory or none), file name, reset,
 // frames added and frames read back by index. Every frame read is compared with what was
-// written (less the bits that packing drops), and the buffer's count with the frames kept.
+// written (less the bits that packing drops), and the buffer's count with the frames kept;
+// a setter drops the frames exactly when it changes what a stored frame is.
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "frame_storage.h"
@@ -21,11 +24,18 @@ Frame MakeFrame(const TFrameStorage &s, uint8_t seed) {
   return f;
 }
 
+bool StoredPacked(const TFrameStorage &s) { return s.F.Packed && (s.F.Bits == 10 || s.F.Bits == 12); }
+
 // What reading gives back: packing keeps only the low 10 or 12 bits of each sample.
 Frame AsRead(const TFrameStorage &s, Frame f) {
-  if (s.F.Packed && (s.F.Bits == 10 || s.F.Bits == 12))
+  if (StoredPacked(s))
     for (size_t i = 1; i < f.size(); i += 2) f[i] &= uint8_t((1 << (s.F.Bits - 8)) - 1);
   return f;
+}
+
+// What a stored frame is: width, height, sample width and whether it is packed.
+std::array<int32_t, 4> StoredFormat(const TFrameStorage &s) {
+  return {s.F.Width, s.F.Height, s.F.Bits, StoredPacked(s)};
 }
 }  // namespace
 
@@ -46,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<Frame> kept;  // what frames 0 .. Count - 1 read back as
   for (size_t pc = 0; pc + 1 < size && pc < 128; pc += 2) {
     const uint8_t op = data[pc] % 9, arg = data[pc + 1];
+    const std::array<int32_t, 4> format = StoredFormat(s);
+    const uint32_t count = s.F.Count;
     switch (op) {
       case 0: s.SetWidth(arg - 8); break;            // -8 .. 247
       case 1: s.SetHeight(arg % 72 - 4); break;      // -4 .. 67
@@ -80,6 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         break;
       }
+    }
+    // A format setter drops the frames exactly when it changes what a stored frame is.
+    if (op <= 3) {
+      FuzzCheck(s.F.Count == (StoredFormat(s) == format ? count : 0), "frames go only with their format");
     }
     // Whatever dropped the frames dropped them all.
     FuzzCheck(s.F.Count == kept.size() || s.F.Count == 0, "frames are kept or all dropped");
