@@ -98,8 +98,6 @@ PaintBox::PaintBox(const QString &name, QWidget *parent) : QWidget(parent) {
   setObjectName(name);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  canvas_ = QImage(1, 1, QImage::Format_RGB32);
-  canvas_.fill(Qt::black);
 }
 
 void PaintBox::paintEvent(QPaintEvent *) {
@@ -112,7 +110,7 @@ void PaintBox::resizeEvent(QResizeEvent *e) {
   if (canvas_.size() == size() || width() <= 0 || height() <= 0) return;
   QImage grown(size(), QImage::Format_RGB32);  // keeps what was drawn where it still fits
   grown.fill(palette().color(QPalette::Window));
-  QPainter(&grown).drawImage(0, 0, canvas_);
+  if (!canvas_.isNull()) QPainter(&grown).drawImage(0, 0, canvas_);
   canvas_ = std::move(grown);
 }
 

@@ -89,7 +89,8 @@ class PaintBox : public QWidget {
   using MouseMoveEvent = std::function<void(ShiftState shift, int x, int y)>;
 
   explicit PaintBox(const QString &name, QWidget *parent = nullptr);
-  // The canvas, of the box's size. Call Invalidate after drawing on it.
+  // The canvas, of the box's size once it has one (empty before), in the background colour
+  // until something is drawn on it. Call Invalidate after drawing on it.
   QImage &Canvas() { return canvas_; }
   void Invalidate() { update(); }
   // The menu that a right click opens.
