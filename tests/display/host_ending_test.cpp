@@ -3,7 +3,8 @@
 // manager, on SIGTERM and on SIGINT, within seconds, with the capture library closed: the
 // settings written and the recording file removed. A signal while a start-up dialog is open
 // (the first-start wizard, the device chooser over it, the library's message, the host's own
-// refusal) cancels it and ends the program the same way.
+// refusal), or while a modal dialog of the library is open later, cancels it and ends the
+// program the same way.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -17,9 +18,9 @@
 
 #include "form1.h"
 #include "recording_dialogs.h"
-#include "wizard_form.h"
 #include "test_files.h"
 #include "test_paths.h"
+#include "wizard_form.h"
 #include "x_display.h"
 
 extern char **environ;
@@ -39,11 +40,12 @@ const char *const kSettings =
 const char *const kClicks[] = {"Button1", "BitBtn1", "BitBtn2", "BitBtn3"};
 
 // Where the host's buttons are in its client area, from its own layout made in this process.
-std::map<std::string, QPoint> ButtonCentres() {
+template <class Names>
+std::map<std::string, QPoint> ButtonCentres(const Names &names) {
   RecordingDialogs quiet;  // the refused library's message
   TForm1 layout("no-such-capture-library.so");
   std::map<std::string, QPoint> centres;
-  for (const char *name : kClicks) {
+  for (const char *name : names) {
     const QPushButton *b = layout.findChild<QPushButton *>(name);
     if (b) centres[name] = b->mapTo(&layout, b->rect().center());
   }
@@ -54,6 +56,12 @@ std::map<std::string, QPoint> ButtonCentres() {
 QPoint WizardNextCentre() {
   TStartForm wizard(nullptr);
   return wizard.ButNext->mapTo(&wizard, wizard.ButNext->rect().center());
+}
+
+// Where the host's "Показать окно" 4 is.
+QPoint ShowWindowFourCentre() {
+  const char *const names[] = {"BitBtn5"};
+  return ButtonCentres(names).at("BitBtn5");
 }
 
 struct ShownWindow {
@@ -73,13 +81,14 @@ std::vector<ShownWindow> WindowsOf(pid_t pid) {
 
 int ShownWindows(pid_t pid) { return static_cast<int>(WindowsOf(pid).size()); }
 
-// The window of the process titled `title`, once the window manager shows it (at most 20 s).
+// The window of the process whose title begins with `title`, once the window manager shows
+// it (at most 20 s).
 std::optional<std::string> AwaitWindow(pid_t pid, const std::string &title) {
   QElapsedTimer t;
   t.start();
   do {
     for (const ShownWindow &w : WindowsOf(pid))
-      if (w.title == title) return w.id;
+      if (w.title.rfind(title, 0) == 0) return w.id;
   } while (!WaitForExit(pid, 100) && t.elapsed() < 20000);
   return std::nullopt;
 }
@@ -130,7 +139,7 @@ class HostEnding : public HostProcess, public ::testing::TestWithParam<Ending> {
 };
 
 TEST_P(HostEnding, EndsWithTheLibrarysWindowsShownAndClosesTheLibrary) {
-  const std::map<std::string, QPoint> centres = ButtonCentres();
+  const std::map<std::string, QPoint> centres = ButtonCentres(kClicks);
   ASSERT_EQ(centres.size(), std::size(kClicks));
   ASSERT_TRUE(Start(dir.path()));
   const std::optional<std::string> found = RunXTool(
@@ -169,27 +178,36 @@ INSTANTIATE_TEST_SUITE_P(Endings, HostEnding,
                                            Ending{"Sigint", SIGINT}),
                          [](const ::testing::TestParamInfo<Ending> &info) { return std::string(info.param.name); });
 
-// What start-up shows, and how the program ends once that is cancelled.
+// What start-up shows, or a modal dialog opened once it is over, and how the program ends
+// once that is cancelled.
 struct StartUp {
   const char *name;
   bool captureLibrary, deviceLibrary;
   const char *ini;            // nullptr: no settings files, so the first-start wizard runs
-  const char *title;          // of the dialog the signal comes upon
-  bool chooser;               // "Далее >>" pressed until the wizard opens the device chooser
+  const char *title;          // of the dialog the signal comes upon (its beginning)
+  const char *opener;         // nullptr, or the window pressed in until that dialog opens
+  QPoint (*pressAt)();        // where
+  int presses;
   int exitCode;
 };
 void PrintTo(const StartUp &s, std::ostream *os) { *os << s.name; }
 
 const char *const kWizardTitle = "Мастер подготовки программы к первому запуску";
+const char *const kDevice = "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n";
 const StartUp kStartUps[] = {
-    {"Wizard", true, true, nullptr, kWizardTitle, false, EXIT_SUCCESS},
-    {"ChooserOverWizard", true, true, nullptr, "Выбор видеопроцессора", true, EXIT_SUCCESS},
+    {"Wizard", true, true, nullptr, kWizardTitle, nullptr, nullptr, 0, EXIT_SUCCESS},
+    // "Далее >>" once shows a text, twice the chooser.
+    {"ChooserOverWizard", true, true, nullptr, "Выбор видеопроцессора", kWizardTitle, WizardNextCentre, 2,
+     EXIT_SUCCESS},
     // The library's message, captioned with the program's name.
     {"MissingDeviceLibrary", true, false,
-     "[Device]\nLibraryName=Zy999xx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n", "VidmoraTest", false,
-     EXIT_SUCCESS},
+     "[Device]\nLibraryName=Zy999xx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n", "VidmoraTest", nullptr,
+     nullptr, 0, EXIT_SUCCESS},
     // The host's own "Ошибка подключения библиотеки !": the program fails as it would anyway.
-    {"MissingCaptureLibrary", false, false, nullptr, "Ошибка", false, EXIT_FAILURE},
+    {"MissingCaptureLibrary", false, false, nullptr, "Ошибка", nullptr, nullptr, 0, EXIT_FAILURE},
+    // After start-up: the library's window 4, shown by the host.
+    {"RecordingDialog", true, true, kDevice, "Буфер видеозаписи", "Пример использования библиотеки",
+     ShowWindowFourCentre, 1, EXIT_SUCCESS},
 };
 
 // The signals sent, one after the other.
@@ -212,16 +230,17 @@ TEST_P(HostStartUpSignal, CancelsTheDialogAndEndsAsTheProgramDoes) {
   ASSERT_TRUE(std::filesystem::create_directory(temp));
   ASSERT_TRUE(Start(temp));
 
-  std::optional<std::string> shown = AwaitWindow(pid, s.chooser ? kWizardTitle : s.title);
-  ASSERT_TRUE(shown) << "no window \"" << (s.chooser ? kWizardTitle : s.title) << "\"";
-  if (s.chooser) {
+  const std::string first = s.opener ? s.opener : s.title;
+  const std::optional<std::string> shown = AwaitWindow(pid, first);
+  ASSERT_TRUE(shown) << "no window \"" << first << "\"";
+  if (s.opener) {  // once it is mapped, so that the presses reach it
     ASSERT_TRUE(RunXTool({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(pid), "--name",
-                          "Мастер"}));
-    const QPoint next = WizardNextCentre();
-    for (int press = 0; press < 2; ++press)  // the first shows a text, the second the chooser
-      ASSERT_TRUE(RunXTool({"xdotool", "mousemove", "--window", *shown, std::to_string(next.x()),
-                            std::to_string(next.y()), "click", "1"}));
-    ASSERT_TRUE(AwaitWindow(pid, s.title)) << "the device chooser did not open";
+                          "."}));
+    const QPoint at = s.pressAt();
+    for (int press = 0; press < s.presses; ++press)
+      ASSERT_TRUE(RunXTool({"xdotool", "mousemove", "--window", *shown, std::to_string(at.x()),
+                            std::to_string(at.y()), "click", "1"}));
+    ASSERT_TRUE(AwaitWindow(pid, s.title)) << "\"" << s.title << "\" did not open";
   }
   const bool recordingFile = std::filesystem::exists(temp + "/framestorage.tmp");
   EXPECT_EQ(recordingFile, s.captureLibrary) << "the recording file while the dialog is open";
