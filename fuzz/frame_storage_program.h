@@ -2,10 +2,12 @@
 // bytes each: geometry, sample width, packing, two calls the target chooses (ops 4 and 5),
 // reset, frames added and frames read back by index. Every frame read is compared with what
 // was written (less the bits that packing drops), and the buffer's count with the frames
-// kept.
+// kept; a setter drops the frames exactly when it changes what a stored frame is.
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <vector>
@@ -15,19 +17,47 @@
 
 using TStorageFrame = std::vector<uint8_t>;
 
-// A frame of the buffer's format from a seed byte.
-inline TStorageFrame MakeStorageFrame(const TFrameStorage &s, uint8_t seed) {
-  TStorageFrame f(size_t(s.F.Width) * size_t(s.F.Height) * size_t((s.F.Bits + 7) / 8));
-  uint32_t x = seed * 2654435761u + 1;
-  for (uint8_t &b : f) b = uint8_t((x = x * 1103515245u + 12345u) >> 16);
-  return f;
+// Bytes of one unpacked frame of the buffer's format.
+inline size_t StorageFrameBytes(const TFrameStorage &s) {
+  return size_t(s.F.Width) * size_t(s.F.Height) * size_t((s.F.Bits + 7) / 8);
 }
+
+// The largest frame a program makes: 240 x 66 samples of 24 bits.
+constexpr size_t kMaxStorageFrameBytes = 240 * 66 * 3;
+
+// A frame of the buffer's format from a seed byte: a window, which the seed places, into
+// one block of pseudo-random bytes.
+inline TStorageFrame MakeStorageFrame(const TFrameStorage &s, uint8_t seed) {
+  constexpr size_t kStep = 131;
+  static const TStorageFrame pool = [] {
+    TStorageFrame bytes(kMaxStorageFrameBytes + 256 * kStep);
+    uint32_t x = 1;
+    for (uint8_t &b : bytes) b = uint8_t((x = x * 1103515245u + 12345u) >> 16);
+    return bytes;
+  }();
+  const size_t size = std::min(StorageFrameBytes(s), kMaxStorageFrameBytes);
+  const auto from = pool.begin() + ptrdiff_t(seed * kStep);
+  return TStorageFrame(from, from + ptrdiff_t(size));
+}
+
+// Whether `n` bytes at `p` all hold the filler 0xEE.
+inline bool AllFiller(const uint8_t *p, size_t n) {
+  static const TStorageFrame filler(kMaxStorageFrameBytes + 16, 0xEE);
+  return n <= filler.size() && std::memcmp(p, filler.data(), n) == 0;
+}
+
+inline bool StoredPacked(const TFrameStorage &s) { return s.F.Packed && (s.F.Bits == 10 || s.F.Bits == 12); }
 
 // What reading gives back: packing keeps only the low 10 or 12 bits of each sample.
 inline TStorageFrame AsStored(const TFrameStorage &s, TStorageFrame f) {
-  if (s.F.Packed && (s.F.Bits == 10 || s.F.Bits == 12))
+  if (StoredPacked(s))
     for (size_t i = 1; i < f.size(); i += 2) f[i] &= uint8_t((1 << (s.F.Bits - 8)) - 1);
   return f;
+}
+
+// What a stored frame is: width, height, sample width and whether it is packed.
+inline std::array<int32_t, 4> StoredFormat(const TFrameStorage &s) {
+  return {s.F.Width, s.F.Height, s.F.Bits, StoredPacked(s)};
 }
 
 using TStorageCall = std::function<void(TFrameStorage &, uint8_t arg)>;
@@ -39,6 +69,8 @@ inline void RunStorageProgram(TFrameStorage &s, const uint8_t *program, size_t s
   std::vector<TStorageFrame> kept;  // what frames 0 .. Count - 1 read back as
   for (size_t pc = 0; pc + 1 < size && pc < 128; pc += 2) {
     const uint8_t op = program[pc] % 9, arg = program[pc + 1];
+    const std::array<int32_t, 4> format = StoredFormat(s);
+    const uint32_t count = s.F.Count;
     switch (op) {
       case 0: s.SetWidth(arg - 8); break;            // -8 .. 247
       case 1: s.SetHeight(arg % 72 - 4); break;      // -4 .. 67
@@ -58,22 +90,21 @@ inline void RunStorageProgram(TFrameStorage &s, const uint8_t *program, size_t s
       }
       case 8: {
         const int64_t index = s.F.Count == 0 ? arg : arg % (int64_t(s.F.Count) + 2) - 1;
-        TStorageFrame got(MakeStorageFrame(s, 0).size() + 16, 0xEE);
+        TStorageFrame got(StorageFrameBytes(s) + 16, 0xEE);
         const bool read = s.GetFrame(got.data(), index);
         FuzzCheck(read == (index >= 0 && index < int64_t(s.F.Count)), "a stored index reads, no other");
         if (read) {
-          FuzzCheck(std::equal(kept[size_t(index)].begin(), kept[size_t(index)].end(), got.begin()),
-                    "a frame reads back as it was written");
-          FuzzCheck(std::all_of(got.begin() + ptrdiff_t(kept[size_t(index)].size()), got.end(),
-                                [](uint8_t b) { return b == 0xEE; }),
-                    "nothing is written past the frame");
+          const TStorageFrame &want = kept[size_t(index)];
+          FuzzCheck(std::equal(want.begin(), want.end(), got.begin()), "a frame reads back as it was written");
+          FuzzCheck(AllFiller(got.data() + want.size(), got.size() - want.size()), "nothing is written past the frame");
         } else {
-          FuzzCheck(std::all_of(got.begin(), got.end(), [](uint8_t b) { return b == 0xEE; }),
-                    "a refused read leaves the destination alone");
+          FuzzCheck(AllFiller(got.data(), got.size()), "a refused read leaves the destination alone");
         }
         break;
       }
     }
+    // A format setter drops the frames exactly when it changes what a stored frame is.
+    if (op <= 3) FuzzCheck(s.F.Count == (StoredFormat(s) == format ? count : 0), "frames go only with their format");
     // Whatever dropped the frames dropped them all.
     FuzzCheck(s.F.Count == kept.size() || s.F.Count == 0, "frames are kept or all dropped");
     if (s.F.Count == 0) kept.clear();

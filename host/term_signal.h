@@ -1,14 +1,28 @@
-// Ending the program from outside as if the user closed its window: SIGINT and SIGTERM
-// close a window in the event loop, so the program shuts down and saves its settings.
+// Ending the program from outside at any moment: after SIGINT or SIGTERM every modal window
+// of the process is cancelled, as the user would cancel it, and the program's window is
+// closed, so the program goes on to its normal end and saves its settings.
 #pragma once
 
 class QWidget;
 
-// Installs the handlers, from program start on: a signal is only noted until a window takes
-// it, so one that comes during start-up does not kill the program half made. False when the
-// handlers cannot be installed (the signals then keep their default action).
+// Installs the handlers; the first line of main. A signal is only noted until the
+// application takes it, so one that comes during start-up does not kill the program half
+// made. False when the handlers cannot be installed (the signals then keep their default
+// action).
 bool CatchTermSignals();
 
-// The first noted signal, also one that came before this call, closes `window` in the event
-// loop. Installs the handlers when CatchTermSignals has not; false when that fails.
+// Once the application exists, and before anything can open a modal window: from the first
+// signal on (one noted earlier included) every modal window of the process, of this
+// program or of a library it loaded, is cancelled as soon as it is open: a dialog or
+// message box is rejected, any other window is closed. Later signals change nothing.
+// Installs the handlers when CatchTermSignals has not; false when that fails.
+bool EndOnTermSignal();
+
+// Whether a signal has come, one that waits still unseen included: start-up asks it when it
+// is over, to end at once.
+bool TermSignalCame();
+
+// The window whose closing ends the program, once start-up is over: after a signal it is
+// closed once, when no modal window remains and the event loop runs at its top level.
+// False when EndOnTermSignal fails.
 bool CloseOnTermSignal(QWidget *window);

@@ -1,5 +1,6 @@
 // Bounded reads of regular files; temporary file + fsync + rename, with the old file's
-// permissions kept and the leftovers of killed writes removed.
+// permissions kept and the leftovers of killed writes removed; a write in place where the
+// folder takes no new file.
 #include "vm_atomic_file.h"
 
 #include <dirent.h>
@@ -125,6 +126,29 @@ void removeLeftovers(const std::string &target) {
   ::closedir(dir);
 }
 
+// Where no temporary file can be made beside it (a folder the user may not write, the files
+// in it shared), the file is written over in place: a crash midway may leave a mixture, but
+// it is the only save there is. A longer file is first grown to its new length, so that a
+// full disk or a file size limit fails before a byte of the old contents has changed.
+bool writeInPlace(const std::string &target, std::string_view bytes) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return fail("cannot open " + target);
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 || fail("cannot look at " + target);
+  if (ok && !S_ISREG(st.st_mode)) {  // what lies at the target changed since it was looked at
+    errno = EINVAL;
+    ok = fail(target + " is not a regular file");
+  }
+  const off_t length = static_cast<off_t>(bytes.size());
+  if (ok && length > st.st_size && ::fallocate(fd, 0, 0, length) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+    ok = fail("no room to write " + target);
+  ok = ok && (writeAll(fd, bytes) || fail("cannot write " + target));
+  ok = ok && (::ftruncate(fd, length) == 0 || fail("cannot cut " + target + " to its new length"));
+  ok = ok && (::fsync(fd) == 0 || fail("cannot flush " + target));
+  ::close(fd);
+  return ok;
+}
+
 // Whether the final target may be replaced: it is missing, or a regular file we may write.
 bool replaceable(const std::string &target, struct stat &st, bool &exists) {
   exists = ::lstat(target.c_str(), &st) == 0;
@@ -165,6 +189,12 @@ bool WriteFileAtomic(const std::string &path, std::string_view bytes) {
   for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
     temp = target + kTempInfix + std::string(kTempSuffixLen, 'X');
     fd = ::mkstemp(temp.data());
+    if (fd < 0 && exists) {
+      const std::string why = "cannot create a file beside " + target + " (" + std::strerror(errno) + ")";
+      if (writeInPlace(target, bytes)) return true;
+      lastError = why + ", nor write it in place: " + lastError;
+      return false;
+    }
     if (fd < 0) return fail("cannot create a file beside " + target);
     struct stat made;
     ::flock(fd, LOCK_EX);

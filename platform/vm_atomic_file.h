@@ -2,6 +2,7 @@
 // blocking and up to a bound; replacing writes the new contents to a temporary file in the
 // same folder, flushes it to the disk and renames it over the old file, so that a full disk
 // or a crash during the write leaves either the old file or the new one, never a mixture.
+// Only a folder that takes no new file makes it write the old file over in place.
 #pragma once
 
 #include <cstddef>
@@ -19,11 +20,13 @@ bool ReadRegularFile(const std::string &path, size_t limitBytes, std::string &by
 
 // Writes `bytes` as the new contents of `path`. A symbolic link is followed to a regular
 // file, which is replaced; anything else at the final target (a device, a pipe, a socket, a
-// folder, a link that leads nowhere) is left untouched and the write fails. False too, with
-// the old file untouched and no temporary file left behind, when the folder cannot take a
-// new file, a write or flush fails (a full disk included), or the old file may not be
-// written (it is read-only). Temporary files that earlier writes of the same file left when
-// they were killed are removed first.
+// folder, a link that leads nowhere) is left untouched and the write fails. When the folder
+// takes no new file (the user may write the file but not its folder), an existing file is
+// written over in place instead, and only that is not safe against a crash midway. False,
+// with the old file untouched and no temporary file left behind, when neither works, a
+// write or flush fails (a full disk included), or the old file may not be written (it is
+// read-only). Temporary files that earlier writes of the same file left when they were
+// killed are removed first.
 bool WriteFileAtomic(const std::string &path, std::string_view bytes);
 // Readable text of the last failure of WriteFileAtomic in this thread.
 std::string LastWriteError();

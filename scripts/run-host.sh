@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the sample host from the build folder with the simulated device. A fresh build
-# folder has no settings yet; the capture library's Vidmora.ini then names the simulated
-# device, so that live video shows at once.
+# folder has no settings yet; a Vidmora.ini naming the simulated device is written first, so
+# that the host opens it without the first-start wizard. The host starts without capture:
+# its button "Захват" starts live video.
 set -euo pipefail
 bin="$1"
 if [ ! -x "$bin/VidmoraTest" ]; then

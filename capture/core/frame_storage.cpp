@@ -12,11 +12,14 @@
 
 namespace {
 
+// Whether frames of B bits are stored packed: packing applies to 10 and 12 bits only.
+bool StoredPacked(int32_t B, bool Packed) { return Packed && (B == 10 || B == 12); }
+
 // Bytes of one frame as stored; 0 for an empty or meaningless geometry.
 uint64_t FrameBytes(int32_t W, int32_t H, int32_t B, bool Packed) {
   if (W <= 0 || H <= 0 || B <= 0) return 0;
   const uint64_t unpacked = uint64_t(W) * uint64_t(H) * uint64_t((B + 7) / 8);
-  if (Packed && (B == 10 || B == 12)) return unpacked * uint64_t(B / 2) / 8;
+  if (StoredPacked(B, Packed)) return unpacked * uint64_t(B / 2) / 8;
   return unpacked;
 }
 
@@ -45,7 +48,7 @@ TFrameStorage::TFrameStorage() {
 
 TFrameStorage::~TFrameStorage() { Release(); }
 
-bool TFrameStorage::PackedFrames() const { return F.Packed && (F.Bits == 10 || F.Bits == 12); }
+bool TFrameStorage::PackedFrames() const { return StoredPacked(F.Bits, F.Packed); }
 
 uint64_t TFrameStorage::UnpackedFrameBytes() const { return FrameBytes(F.Width, F.Height, F.Bits, false); }
 
@@ -69,31 +72,36 @@ void TFrameStorage::UpdateCapacity() {
   if (F.Allocation == StorageFile && F.WorkSize < UnpackedFrameBytes()) F.Capacity = 0;
 }
 
-void TFrameStorage::SetWidth(int32_t W) {
-  if (W <= 0) return;
-  F.Width = W / 8 * 8;
+// Takes a frame format. Frames stored so far stay when they still are frames of it (same
+// width, height, sample width and packing of what is stored); otherwise they are dropped.
+// With nothing stored the buffer is refitted as for any change, which also tries again for
+// a work buffer that could not be had before.
+void TFrameStorage::SetFormat(int32_t W, int32_t H, int32_t B, bool Packed) {
+  const bool sameFrames = F.Count > 0 && W == F.Width && H == F.Height && B == F.Bits &&
+                          StoredPacked(B, Packed) == PackedFrames();
+  F.Width = W;
+  F.Height = H;
+  F.Bits = B;
+  F.Packed = Packed;
+  if (sameFrames) return;
   FitWork();
   Reset();
+}
+
+void TFrameStorage::SetWidth(int32_t W) {
+  if (W > 0) SetFormat(W / 8 * 8, F.Height, F.Bits, F.Packed);
 }
 
 void TFrameStorage::SetHeight(int32_t H) {
-  if (H <= 0) return;
-  F.Height = H / 2 * 2;
-  FitWork();
-  Reset();
+  if (H > 0) SetFormat(F.Width, H / 2 * 2, F.Bits, F.Packed);
 }
 
 void TFrameStorage::SetBits(int32_t B) {
-  if (B == 8 || B == 10 || B == 12 || B == 24) F.Bits = B;
-  FitWork();
-  Reset();
+  const bool taken = B == 8 || B == 10 || B == 12 || B == 24;
+  SetFormat(F.Width, F.Height, taken ? B : F.Bits, F.Packed);
 }
 
-void TFrameStorage::SetPacked(bool Value) {
-  F.Packed = Value;
-  FitWork();
-  Reset();
-}
+void TFrameStorage::SetPacked(bool Value) { SetFormat(F.Width, F.Height, F.Bits, Value); }
 
 void TFrameStorage::SetAllocation(uint8_t Mode) {
   if (Mode == F.Allocation) return;

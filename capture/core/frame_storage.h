@@ -48,13 +48,16 @@ class TFrameStorage {
   // Read freely. Callers set only MemoryReserve and DiskReserve, before the allocation.
   TFrameStorageFields F;
 
-  // Each drops the stored frames.
+  // Each drops the stored frames only when it changes what a stored frame is (its width,
+  // height, sample width, or packing of 10- and 12-bit samples); the values the buffer
+  // already has keep them.
   void SetWidth(int32_t W);   // W <= 0: nothing; else rounded down to a multiple of 8
   void SetHeight(int32_t H);  // H <= 0: nothing; else rounded down to even
   void SetBits(int32_t B);    // 8, 10, 12 or 24; any other value keeps Bits
   void SetPacked(bool Value);
+  // Drops the stored frames when the mode changes.
   void SetAllocation(uint8_t Mode);
-  void Reset();
+  void Reset();  // drops the stored frames
 
   // Frames of W x H samples of B bits (packed as set) that fit; changes nothing.
   uint32_t CalcCapacity(int32_t W, int32_t H, int32_t B) const;
@@ -81,6 +84,7 @@ class TFrameStorage {
   void Release();
 
  private:
+  void SetFormat(int32_t W, int32_t H, int32_t B, bool Packed);
   bool PackedFrames() const;
   uint64_t UnpackedFrameBytes() const;
   void FitWork();

@@ -1,12 +1,13 @@
 // Tool bar, tool buttons, status bar, paint box and window timer over Qt Widgets.
 #include "vm_controls.h"
 
+#include <QEvent>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
+#include <QWidgetItem>
 
 namespace plat {
 
@@ -19,25 +20,44 @@ ToolButton::ToolButton(const QString &name, const QString &hint, QWidget *parent
   setFixedSize(kWidth, kHeight);
 }
 
-ToolBar::ToolBar(const QString &name, QWidget *parent) : QWidget(parent), row_(new QHBoxLayout(this)) {
+ToolBar::ToolBar(const QString &name, QWidget *parent) : QWidget(parent) {
   setObjectName(name);
   setFixedHeight(kHeight);
-  row_->setContentsMargins(2, 4, 2, 4);
-  row_->setSpacing(0);
-  row_->addStretch(1);
 }
 
 void ToolBar::Add(QWidget *control) {
   control->setParent(this);
-  row_->insertWidget(row_->count() - 1, control);  // before the closing stretch
+  control->show();  // with the bar; a child added to a shown widget would stay hidden
+  row_.push_back(control);
+  Place();
 }
 
 void ToolBar::AddSeparator() {
-  auto *line = new QFrame(this);
+  auto *line = new QFrame;
   line->setFrameShape(QFrame::VLine);
   line->setFrameShadow(QFrame::Sunken);
-  line->setFixedWidth(8);
-  row_->insertWidget(row_->count() - 1, line);
+  line->setFixedWidth(kSeparatorWidth);
+  Add(line);
+}
+
+// A control whose size hint changes (a text, a font once the style is applied) asks for a
+// new placement.
+bool ToolBar::event(QEvent *e) {
+  if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Polish) Place();
+  return QWidget::event(e);
+}
+
+// Each control takes its size as a layout would give it in a row of kRowHeight (its size
+// hint within its limits, centred when it may not be as high), left to right; the bar's
+// width plays no part.
+void ToolBar::Place() {
+  int x = kMargin;
+  for (QWidget *control : row_) {
+    QWidgetItem item(control);
+    const int width = item.sizeHint().width();
+    item.setGeometry(QRect(x, kRowTop, width, kRowHeight));
+    x += width;
+  }
 }
 
 StatusBar::StatusBar(const QString &name, std::vector<int> panelWidths, QWidget *parent)
@@ -78,8 +98,6 @@ PaintBox::PaintBox(const QString &name, QWidget *parent) : QWidget(parent) {
   setObjectName(name);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  canvas_ = QImage(1, 1, QImage::Format_RGB32);
-  canvas_.fill(Qt::black);
 }
 
 void PaintBox::paintEvent(QPaintEvent *) {
@@ -92,7 +110,7 @@ void PaintBox::resizeEvent(QResizeEvent *e) {
   if (canvas_.size() == size() || width() <= 0 || height() <= 0) return;
   QImage grown(size(), QImage::Format_RGB32);  // keeps what was drawn where it still fits
   grown.fill(palette().color(QPalette::Window));
-  QPainter(&grown).drawImage(0, 0, canvas_);
+  if (!canvas_.isNull()) QPainter(&grown).drawImage(0, 0, canvas_);
   canvas_ = std::move(grown);
 }
 

@@ -14,7 +14,6 @@
 
 #include "vm_form.h"
 
-class QHBoxLayout;
 class QMenu;
 
 namespace plat {
@@ -33,18 +32,28 @@ class ToolButton : public QToolButton {
   void nextCheckState() override {}
 };
 
-// A row of tool buttons, separators and other controls, left to right.
+// A row of tool buttons, separators and other controls, left to right, each at its own
+// size and a place that depends only on the controls before it: a bar narrower than the
+// row cuts the last ones off at its right edge, and no two ever overlap.
 class ToolBar : public QWidget {
   Q_OBJECT
 
  public:
   static constexpr int kHeight = 38;
+  static constexpr int kMargin = 2;  // before the first control
+  static constexpr int kRowTop = 4, kRowHeight = 30;
+  static constexpr int kSeparatorWidth = 8;
   explicit ToolBar(const QString &name, QWidget *parent = nullptr);
   void Add(QWidget *control);
   void AddSeparator();
 
+ protected:
+  bool event(QEvent *e) override;
+
  private:
-  QHBoxLayout *row_;
+  void Place();
+
+  std::vector<QWidget *> row_;
 };
 
 // A status bar of panels with fixed widths, each showing one text.
@@ -80,7 +89,8 @@ class PaintBox : public QWidget {
   using MouseMoveEvent = std::function<void(ShiftState shift, int x, int y)>;
 
   explicit PaintBox(const QString &name, QWidget *parent = nullptr);
-  // The canvas, of the box's size. Call Invalidate after drawing on it.
+  // The canvas, of the box's size once it has one (empty before), in the background colour
+  // until something is drawn on it. Call Invalidate after drawing on it.
   QImage &Canvas() { return canvas_; }
   void Invalidate() { update(); }
   // The menu that a right click opens.

@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,9 +40,12 @@ inline QWidget *TopLevel(const char *name) {
   return nullptr;
 }
 
-// Closes every modal window the library shows, recording each message box's text.
+// Closes every modal window the library shows, recording each message box's text, or
+// answers it as `answers` says for its object name (a window the answer leaves open is
+// answered again).
 class ModalCloser {
  public:
+  using Answer = std::function<void(QWidget &)>;
   ModalCloser() {
     timer_.setInterval(10);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
@@ -48,11 +53,16 @@ class ModalCloser {
       if (!w || !w->isVisible()) return;
       if (auto *box = qobject_cast<QMessageBox *>(w)) messages.push_back(box->text());
       else modalWindows.push_back(w->objectName());
-      w->close();
+      const auto answer = answers.find(w->objectName());
+      if (answer == answers.end())
+        w->close();
+      else
+        answer->second(*w);
     });
     timer_.start();
   }
   std::vector<QString> messages, modalWindows;
+  std::map<QString, Answer> answers;
 
  private:
   QTimer timer_;

@@ -1,7 +1,8 @@
 // The capture library's windows on a real display, framed by a window manager: the main
 // window's stored size and position come back unchanged run after run, its layout and its
-// minimum size count the frame, dialogs never shown keep their stored positions, and Ctrl+W
-// puts the whole window, title bar included, on the clipboard.
+// minimum size count the frame, dialogs never shown keep their stored positions, Ctrl+W
+// puts the whole window, title bar included, on the clipboard, and the tool bars of the main
+// and the histogram window keep their controls apart at every width.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,12 +11,18 @@
 #include <QWindow>
 
 #include "device_setup_form.h"
+#include "histogram_form.h"
 #include "image_box.h"
 #include "main_window_env.h"
 #include "recording_dialogs.h"
 #include "vm_controls.h"
 #include "wait_for.h"
 #include "x_display.h"
+
+// Rectangles in failure messages as left, top, width x height.
+inline void PrintTo(const QRect &r, std::ostream *os) {
+  *os << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height();
+}
 
 namespace {
 
@@ -49,6 +56,32 @@ int BlackBand(const QImage &picture, bool columns) {
   for (int line = 0; line + 1 < lines; ++line)
     if (black(line) && black(line + 1)) return line;
   return -1;
+}
+
+// The controls of a tool bar in their order, and where each is.
+std::vector<QRect> ToolBarPlaces(const plat::ToolBar *bar) {
+  std::vector<QRect> places;
+  for (const QWidget *w : bar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+    places.push_back(w->geometry());
+  return places;
+}
+
+// The bar spans the client area's top; its controls lie left to right, none overlapping
+// another, each tool button 35 x 30; the places are those of `wide` (the bar at a width that
+// shows every control), so that a narrow bar only cuts the last ones off at its right edge.
+void ExpectToolBarApart(const plat::Form *window, const plat::ToolBar *bar, const std::vector<QRect> &wide) {
+  EXPECT_EQ(bar->geometry(), QRect(0, 0, window->width(), plat::ToolBar::kHeight));
+  const std::vector<QRect> places = ToolBarPlaces(bar);
+  ASSERT_GT(places.size(), 1u);
+  for (size_t i = 0; i + 1 < places.size(); ++i)
+    EXPECT_LE(places[i].right(), places[i + 1].left() - 1) << "control " << i << " reaches into the next";
+  for (size_t i = 0; i < places.size(); ++i)
+    for (size_t j = i + 1; j < places.size(); ++j) EXPECT_FALSE(places[i].intersects(places[j])) << i << ", " << j;
+  for (const plat::ToolButton *b : bar->findChildren<plat::ToolButton *>())
+    EXPECT_EQ(b->size(), QSize(plat::ToolButton::kWidth, plat::ToolButton::kHeight)) << b->objectName().toStdString();
+  if (!wide.empty()) {
+    EXPECT_EQ(places, wide);
+  }
 }
 
 class LibraryWindows : public ::testing::Test {
@@ -120,6 +153,49 @@ TEST_F(LibraryWindows, MinimumSizeCountsTheFrame) {
   EXPECT_TRUE(WaitFor([&] { return m->width() == 68 && m->height() == minClientHeight; }, kWaitMs))
       << "client " << m->width() << " x " << m->height() << ", expected 68 x " << minClientHeight;
   EXPECT_EQ(m->frameGeometry().size(), QSize(m->MinFormWidth, m->MinFormHeight));
+}
+
+// At the first-start size (200 x 200), dragged to the minimum width and at 820 pixels, the
+// main window's tool bar keeps its controls' sizes and places; what does not fit is cut off
+// at the window's right edge. The histogram window's bar, at its narrowest and widest, shows
+// all of its controls.
+TEST_F(LibraryWindows, ToolBarControlsNeverOverlapAtAnyWidth) {
+  WriteIni(kZyDevice);
+  TMain *m = Start();
+  ASSERT_TRUE(ShowFramed(m));
+  ASSERT_EQ(m->frameGeometry().size(), QSize(200, 200)) << "the first-start size";
+  const std::vector<QRect> firstStart = ToolBarPlaces(m->ToolBar);
+
+  const std::string id = std::to_string(m->winId());
+  ASSERT_TRUE(RunXTool({"xdotool", "windowsize", id, std::to_string(820 - m->NonClientWidth), "300"}));
+  ASSERT_TRUE(WaitFor([&] { return m->Width() == 820 && m->ToolBar->width() == m->width(); }, kWaitMs));
+  const std::vector<QRect> wide = ToolBarPlaces(m->ToolBar);
+  ExpectToolBarApart(m, m->ToolBar, {});
+  EXPECT_LE(wide.back().right(), m->ToolBar->width() - 1) << "820 pixels show every control";
+  EXPECT_EQ(firstStart, wide);
+  for (const char *name : {"ButPlay", "ButClose"})
+    EXPECT_TRUE(m->ToolBar->findChild<plat::ToolButton *>(name)->isVisible()) << name;
+
+  ASSERT_TRUE(RunXTool({"xdotool", "windowsize", id, "10", "300"}));
+  ASSERT_TRUE(WaitFor([&] { return m->Width() == m->MinFormWidth && m->ToolBar->width() == m->width(); }, kWaitMs));
+  ExpectToolBarApart(m, m->ToolBar, wide);
+  ASSERT_TRUE(RunXTool({"xdotool", "windowsize", id, std::to_string(200 - m->NonClientWidth), "300"}));
+  ASSERT_TRUE(WaitFor([&] { return m->Width() == 200 && m->ToolBar->width() == m->width(); }, kWaitMs));
+  ExpectToolBarApart(m, m->ToolBar, wide);
+
+  THistogram *h = m->Histogram;
+  m->ButHistClick(m->ButHist);
+  ASSERT_TRUE(ShowFramed(h));
+  const std::string histogram = std::to_string(h->winId());
+  for (int width : {1, 100000}) {
+    SCOPED_TRACE(width == 1 ? "the histogram window at its narrowest" : "the histogram window at its widest");
+    const int wanted = width == 1 ? h->MinWidth() : h->MaxWidth();
+    ASSERT_TRUE(RunXTool({"xdotool", "windowsize", histogram, std::to_string(width), std::to_string(h->height())}));
+    ASSERT_TRUE(WaitFor([&] { return h->Width() == wanted && h->ToolBar->width() == h->width(); }, kWaitMs))
+        << h->Width() << " for " << wanted;
+    ExpectToolBarApart(h, h->ToolBar, {});
+    EXPECT_LE(ToolBarPlaces(h->ToolBar).back().right(), h->ToolBar->width() - 1) << "every control shows";
+  }
 }
 
 // Zoomed so far that the frame needs both scroll bars: the paint box ends above the horizontal

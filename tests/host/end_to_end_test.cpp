@@ -1,6 +1,7 @@
 // The sample host end to end: in-process capture and recording with the real capture
 // library and the simulated device, and the VidmoraTest program itself, each in a folder of
-// its own with copies of the libraries and settings that name the simulated device.
+// its own with copies of the libraries and settings that name the simulated device; the
+// program also as an ordinary user in a shared install.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -19,6 +21,7 @@
 #include "recording_dialogs.h"
 #include "test_files.h"
 #include "test_paths.h"
+#include "unprivileged.h"
 #include "vidmo_def.h"
 #include "vm_controls.h"
 #include "vm_dynlib.h"
@@ -108,19 +111,12 @@ TEST_F(HostEndToEnd, RecordsTwentyFramesAndShowsTheFirstBlanked) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
-// Runs the program in `dir` for three seconds, sends SIGTERM and waits for it to end. A
+// Lets the started program run for three seconds, sends SIGTERM and waits for it to end. A
 // SIGTERM at any point, start-up included, must end the program as closing its window does,
 // so a slow machine that is still starting it tests that path. The result is its exit code,
 // or a failure for a program that ended early, was killed by a signal or did not end.
-::testing::AssertionResult RunProgramAndTerminate(const TempDir &dir, int &exitCode) {
-  std::filesystem::permissions(dir.file("VidmoraTest"), std::filesystem::perms::owner_exec,
-                               std::filesystem::perm_options::add);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const std::string program = dir.file("VidmoraTest");
-  char *argv[] = {const_cast<char *>(program.c_str()), nullptr};
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
-    return ::testing::AssertionFailure() << "cannot start " << program;
+::testing::AssertionResult TerminateAfterThreeSeconds(pid_t pid, int &exitCode) {
+  if (pid <= 0) return ::testing::AssertionFailure() << "the program was not started";
   int status = 0;
   for (int i = 0; i < 30; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -142,6 +138,19 @@ TEST_F(HostEndToEnd, RecordsTwentyFramesAndShowsTheFirstBlanked) {
   return ::testing::AssertionSuccess();
 }
 
+// Runs the program in `dir` on the offscreen platform, as above.
+::testing::AssertionResult RunProgramAndTerminate(const TempDir &dir, int &exitCode) {
+  std::filesystem::permissions(dir.file("VidmoraTest"), std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const std::string program = dir.file("VidmoraTest");
+  char *argv[] = {const_cast<char *>(program.c_str()), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+    return ::testing::AssertionFailure() << "cannot start " << program;
+  return TerminateAfterThreeSeconds(pid, exitCode);
+}
+
 // The program runs a few seconds with live video, ends on SIGTERM as on closing its
 // window, and writes the capture library's settings on the way out.
 TEST_F(HostEndToEnd, ProgramRunsAndExitsCleanly) {
@@ -153,6 +162,54 @@ TEST_F(HostEndToEnd, ProgramRunsAndExitsCleanly) {
   EXPECT_NE(ini.find("[MainWindow]"), std::string::npos) << ini;
   EXPECT_NE(ini.find("LibraryName=Zy310vx.so"), std::string::npos) << ini;
   EXPECT_TRUE(std::filesystem::exists(dir.file("Vidmora.sav")));
+}
+
+// A shared install: the program's folder is another user's (root's, mode 0755) and its
+// settings files are shared (mode 0666). Run by an ordinary user, the program ends on
+// SIGTERM as always and writes its settings into those files.
+TEST_F(HostEndToEnd, AnOrdinaryUserSavesTheSettingsOfASharedInstall) {
+  unprivileged::SharedFolder install;
+  std::string why;
+  if (!unprivileged::Run(install.path(), [] { return 0; }, why)) GTEST_SKIP() << why;
+  const std::string temp = install.file("tmp");
+  install.Writable([&] {
+    for (const char *file : {"VidmoraTest", "Vidmora.so", "Zy310vx.so"})
+      std::filesystem::copy_file(BinPath(file), install.file(file));
+    mkdir(temp.c_str(), 0777);
+    chmod(temp.c_str(), 01777);  // the recording file's folder, as /tmp is
+  });
+  install.Share("Vidmora.ini", kSimulatedDeviceIni);
+  install.Share("Vidmora.sav", "");
+  struct stat ini {}, sav {};
+  stat(install.file("Vidmora.ini").c_str(), &ini);
+  stat(install.file("Vidmora.sav").c_str(), &sav);
+
+  const std::string program = install.file("VidmoraTest");
+  std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "TMPDIR=" + temp, "HOME=" + temp};
+  std::vector<char *> envp;
+  for (std::string &e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  char *argv[] = {const_cast<char *>(program.c_str()), nullptr};
+  int exitCode = -1;
+  ASSERT_TRUE(TerminateAfterThreeSeconds(unprivileged::Start(install.path(),
+                                                             [&] {
+                                                               execve(program.c_str(), argv, envp.data());
+                                                               return 127;
+                                                             }),
+                                         exitCode));
+  EXPECT_EQ(exitCode, 0);
+  const std::string written = ReadFileBytes(install.file("Vidmora.ini"));
+  EXPECT_NE(written.find("[MainWindow]"), std::string::npos) << written;
+  EXPECT_NE(written.find("LibraryName=Zy310vx.so"), std::string::npos) << written;
+  EXPECT_GT(ReadFileBytes(install.file("Vidmora.sav")).size(), 0u);
+  for (const auto &[name, before] : {std::pair{"Vidmora.ini", ini}, std::pair{"Vidmora.sav", sav}}) {
+    struct stat after {};
+    stat(install.file(name).c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino) << name << " is written in place";
+    EXPECT_EQ(after.st_uid, before.st_uid) << name;
+    EXPECT_EQ(after.st_mode, before.st_mode) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(temp + "/framestorage.tmp"));
 }
 
 // The program finds its capture library by plain name in its own folder, here a fake.

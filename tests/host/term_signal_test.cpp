@@ -1,13 +1,18 @@
-// SIGTERM and SIGINT end the sample host as closing its window does: each closes the window
-// in the event loop, also a signal that came during start-up, before the window listened.
+// SIGTERM and SIGINT end the sample host at any moment: a signal noted before the
+// application listens cancels the modal windows of start-up as they come (message boxes
+// rejected, forms closed as cancelled, one opened after another too), and once start-up is
+// over the window is closed once; a second signal changes nothing.
 #include "term_signal.h"
 
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 #include <csignal>
 
+#include "vm_form.h"
 #include "wait_for.h"
 
 namespace {
@@ -20,16 +25,50 @@ struct ClosingWindow : QWidget {
   }
 };
 
-TEST(TermSignal, ASignalDuringStartUpClosesTheWindowOnceTheLoopRuns) {
+// Until a signal comes nothing is cancelled (run first: after a signal the program ends).
+TEST(TermSignal, WithoutASignalModalWindowsStayOpen) {
+  ASSERT_TRUE(EndOnTermSignal());
+  EXPECT_FALSE(TermSignalCame());
+  plat::Form form;
+  bool shownModal = false;
+  const int result = form.ExecModal([&](plat::Form &f) {
+    QTimer::singleShot(200, &f, [&] {
+      shownModal = f.isVisible();
+      f.SetModalResult(plat::mrOk);
+    });
+  });
+  EXPECT_TRUE(shownModal);
+  EXPECT_EQ(result, plat::mrOk);
+}
+
+// One run of the whole program's life, since the handlers and their pipe are the process's.
+TEST(TermSignal, CancelsEveryModalWindowThenClosesTheWindowOnce) {
   ASSERT_TRUE(CatchTermSignals());
   raise(SIGTERM);  // only noted: the program goes on
+  ASSERT_TRUE(EndOnTermSignal());
+
+  // A form's own modal loop ends as cancelled, and the message box that opens after it is
+  // rejected as well, as a message after a cancelled wizard.
+  plat::Form wizard;
+  EXPECT_EQ(wizard.ExecModal(), plat::mrCancel);
+  QMessageBox box(QMessageBox::NoIcon, "caption", "text", QMessageBox::Ok);
+  EXPECT_EQ(box.exec(), QDialog::Rejected);
+  // Nested: the inner one and the one it opened over, both.
+  plat::Form outer, inner;
+  int innerResult = -1;
+  const int outerResult = outer.ExecModal([&](plat::Form &) { innerResult = inner.ExecModal(); });
+  EXPECT_EQ(innerResult, plat::mrCancel);
+  EXPECT_EQ(outerResult, plat::mrCancel);
+  EXPECT_TRUE(TermSignalCame());
+
   ClosingWindow window;
   window.show();
   ASSERT_TRUE(CloseOnTermSignal(&window));
   EXPECT_TRUE(WaitFor([&] { return window.closes == 1; }));
   window.show();
   raise(SIGINT);
-  EXPECT_TRUE(WaitFor([&] { return window.closes == 2; }));
+  WaitFor([&] { return window.closes > 1; }, 500);
+  EXPECT_EQ(window.closes, 1) << "a second signal changes nothing";
   signal(SIGTERM, SIG_DFL);
   signal(SIGINT, SIG_DFL);
 }

@@ -286,10 +286,17 @@ TEST(Controls, PaintBoxKeepsItsCanvasAndReportsTheMouse) {
   box->setGeometry(4, 40, 64, 32);
   f.show();
   ASSERT_EQ(box->Canvas().size(), QSize(64, 32));
+  const QRgb background = box->palette().color(QPalette::Window).rgb();
+  QImage blank(64, 32, QImage::Format_RGB32);
+  blank.fill(background);
+  EXPECT_EQ(box->Canvas(), blank) << "nothing but the background before anything is drawn";
+  EXPECT_EQ(box->grab().toImage().convertToFormat(QImage::Format_RGB32), blank);
   box->Canvas().setPixel(10, 5, qRgb(200, 10, 20));
   box->resize(128, 64);
   EXPECT_EQ(box->Canvas().size(), QSize(128, 64));
   EXPECT_EQ(box->Canvas().pixel(10, 5), qRgb(200, 10, 20)) << "growing keeps the drawing";
+  EXPECT_EQ(box->Canvas().pixel(0, 0), background);
+  EXPECT_EQ(box->Canvas().pixel(127, 63), background);
 
   std::vector<std::tuple<Qt::MouseButton, int, int>> downs;
   std::vector<std::pair<int, int>> moves;

@@ -1,6 +1,6 @@
-// TFrameStorage: frame sizes and capacity, both allocation modes, packed round trips,
-// 64-bit file offsets, reading back from the file, the buffer file's life, and a write that
-// meets a full disk.
+// TFrameStorage: frame sizes and capacity, which setter calls drop the stored frames, both
+// allocation modes, packed round trips, 64-bit file offsets, reading back from the file, the
+// buffer file's life, and a write that meets a full disk.
 #include "frame_storage.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -43,6 +44,13 @@ Bytes Unpacked(const TFrameStorage &s, Bytes frame) {
 }
 
 size_t UnpackedBytes(const TFrameStorage &s) { return size_t(s.F.Width) * s.F.Height * ((s.F.Bits + 7) / 8); }
+
+// Bytes of one stored frame of the buffer's format: 10- and 12-bit samples packed to 10/16
+// and 12/16 of their unpacked size when packing is set.
+uint64_t FrameBytesOf(const TFrameStorage &s) {
+  const bool packed = s.F.Packed && (s.F.Bits == 10 || s.F.Bits == 12);
+  return packed ? UnpackedBytes(s) * uint64_t(s.F.Bits) / 16 : UnpackedBytes(s);
+}
 
 Bytes Read(TFrameStorage &s, int64_t index) {
   Bytes frame(UnpackedBytes(s), 0xEE);
@@ -167,13 +175,138 @@ TEST_F(StorageTest, GeometrySettersRoundAndRefuse) {
   EXPECT_FALSE(s->AddFrame(frame.data()));
 }
 
-TEST_F(StorageTest, UnknownSampleWidthKeepsBitsButDropsTheFrames) {
-  auto s = Storage(16, 2, 10, false, StorageMemory);
-  Bytes frame = RandomFrame(64, 1);
-  ASSERT_TRUE(s->AddFrame(frame.data()));
-  s->SetBits(14);
-  EXPECT_EQ(s->F.Bits, 10);
-  EXPECT_EQ(s->F.Count, 0u);
+// A setter drops the stored frames only when it changes what a stored frame is; given what
+// the buffer already has (after rounding, or a refused value), it keeps them and changes
+// nothing else. Packing changes a stored frame of 10 and 12 bits only.
+enum class TSetter { Width, Height, Bits, Packed };
+
+struct TSetterCase {
+  TFormat Start;
+  TSetter Setter;
+  int32_t Value;
+  bool Keeps;
+  int32_t Width, Height, Bits;  // afterwards
+  bool Packed;
+};
+
+void PrintTo(const TSetterCase &c, std::ostream *os) {
+  const char *names[] = {"SetWidth", "SetHeight", "SetBits", "SetPacked"};
+  *os << names[int(c.Setter)] << "(" << c.Value << ") on 40 x 6 x " << c.Start.Bits
+      << (c.Start.Packed ? " packed" : "");
+}
+
+void Apply(TFrameStorage &s, TSetter setter, int32_t value) {
+  switch (setter) {
+    case TSetter::Width: s.SetWidth(value); break;
+    case TSetter::Height: s.SetHeight(value); break;
+    case TSetter::Bits: s.SetBits(value); break;
+    case TSetter::Packed: s.SetPacked(value != 0); break;
+  }
+}
+
+const TSetterCase SetterCases[] = {
+    {{10, false}, TSetter::Width, 40, true, 40, 6, 10, false},
+    {{10, false}, TSetter::Width, 47, true, 40, 6, 10, false},  // rounds down to 40
+    {{10, false}, TSetter::Width, 0, true, 40, 6, 10, false},   // refused
+    {{10, false}, TSetter::Width, -8, true, 40, 6, 10, false},
+    {{10, false}, TSetter::Width, 39, false, 32, 6, 10, false},
+    {{10, false}, TSetter::Width, 48, false, 48, 6, 10, false},
+    {{10, false}, TSetter::Width, 5, false, 0, 6, 10, false},   // width 0: nothing fits
+    {{10, false}, TSetter::Height, 6, true, 40, 6, 10, false},
+    {{10, false}, TSetter::Height, 7, true, 40, 6, 10, false},  // rounds down to 6
+    {{10, false}, TSetter::Height, -2, true, 40, 6, 10, false},
+    {{10, false}, TSetter::Height, 5, false, 40, 4, 10, false},
+    {{10, false}, TSetter::Height, 8, false, 40, 8, 10, false},
+    {{10, false}, TSetter::Bits, 10, true, 40, 6, 10, false},
+    {{10, false}, TSetter::Bits, 14, true, 40, 6, 10, false},   // refused: Bits stays
+    {{10, false}, TSetter::Bits, 0, true, 40, 6, 10, false},
+    {{10, false}, TSetter::Bits, 12, false, 40, 6, 12, false},  // same frame size, other samples
+    {{10, false}, TSetter::Bits, 8, false, 40, 6, 8, false},
+    {{12, true}, TSetter::Bits, 10, false, 40, 6, 10, true},
+    {{8, false}, TSetter::Bits, 24, false, 40, 6, 24, false},
+    {{10, false}, TSetter::Packed, 0, true, 40, 6, 10, false},
+    {{12, true}, TSetter::Packed, 1, true, 40, 6, 12, true},
+    {{10, false}, TSetter::Packed, 1, false, 40, 6, 10, true},
+    {{12, true}, TSetter::Packed, 0, false, 40, 6, 12, false},
+    {{8, false}, TSetter::Packed, 1, true, 40, 6, 8, true},     // 8 and 24 bits are never packed
+    {{24, true}, TSetter::Packed, 0, true, 40, 6, 24, false},
+};
+
+class SetterTest : public StorageTest, public ::testing::WithParamInterface<TSetterCase> {};
+
+TEST_P(SetterTest, DropsTheFramesOnlyWhenAStoredFrameChanges) {
+  const TSetterCase &c = GetParam();
+  for (uint8_t mode : {StorageMemory, StorageFile}) {
+    SCOPED_TRACE(mode == StorageMemory ? "memory" : "disk");
+    auto s = Storage(40, 6, c.Start.Bits, c.Start.Packed, mode);
+    const Bytes first = RandomFrame(UnpackedBytes(*s), 1), second = RandomFrame(UnpackedBytes(*s), 2);
+    ASSERT_TRUE(s->AddFrame(first.data()));
+    ASSERT_TRUE(s->AddFrame(second.data()));
+    const uint64_t frameSize = s->F.FrameSize, capacityBytes = s->F.CapacityBytes;
+    const uint32_t capacity = s->F.Capacity;
+    const Bytes firstBack = Read(*s, 0), secondBack = Read(*s, 1);
+
+    Apply(*s, c.Setter, c.Value);
+    EXPECT_EQ(s->F.Width, c.Width);
+    EXPECT_EQ(s->F.Height, c.Height);
+    EXPECT_EQ(s->F.Bits, c.Bits);
+    EXPECT_EQ(s->F.Packed, c.Packed);
+    EXPECT_EQ(s->F.Allocation, mode);
+    const Bytes third = RandomFrame(UnpackedBytes(*s), 3);
+    if (c.Keeps) {
+      EXPECT_EQ(s->F.Count, 2u);
+      EXPECT_EQ(s->F.FrameSize, frameSize);
+      EXPECT_EQ(s->F.Capacity, capacity);
+      EXPECT_EQ(s->F.CapacityBytes, capacityBytes);
+      if (mode == StorageFile) {
+        EXPECT_EQ(FileBytes(s->F.FileName), 2 * s->F.FrameSize);
+      }
+      EXPECT_EQ(Read(*s, 0), firstBack);
+      EXPECT_EQ(Read(*s, 1), secondBack);
+      // Recording goes on behind the kept frames.
+      ASSERT_TRUE(s->AddFrame(third.data()));
+      EXPECT_EQ(Read(*s, 2), Unpacked(*s, third));
+      EXPECT_EQ(Read(*s, 0), firstBack);
+      continue;
+    }
+    EXPECT_EQ(s->F.Count, 0u);
+    EXPECT_EQ(s->F.FrameSize, FrameBytesOf(*s));
+    EXPECT_EQ(s->F.Capacity, s->CalcCapacity(s->F.Width, s->F.Height, s->F.Bits));
+    if (mode == StorageFile) {
+      EXPECT_EQ(FileBytes(s->F.FileName), 0u);
+    }
+    Bytes dest(64);
+    EXPECT_FALSE(s->GetFrame(dest.data(), 0));
+    if (s->F.FrameSize == 0) {
+      EXPECT_FALSE(s->AddFrame(third.data()));
+      continue;
+    }
+    // The next recording is one of the new format.
+    ASSERT_TRUE(s->AddFrame(third.data()));
+    EXPECT_EQ(Read(*s, 0), Unpacked(*s, third));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SameAndChangedValues, SetterTest, ::testing::ValuesIn(SetterCases));
+
+// Recording anew starts with Reset: the same format given again afterwards keeps the
+// buffer empty.
+TEST_F(StorageTest, ResetThenTheSameFormatStartsEmpty) {
+  for (uint8_t mode : {StorageMemory, StorageFile}) {
+    auto s = Storage(40, 6, 10, true, mode);
+    const Bytes frame = RandomFrame(UnpackedBytes(*s), 1);
+    ASSERT_TRUE(s->AddFrame(frame.data()));
+    s->Reset();
+    s->SetWidth(40);
+    s->SetHeight(6);
+    s->SetBits(10);
+    EXPECT_EQ(s->F.Count, 0u);
+    Bytes dest(UnpackedBytes(*s));
+    EXPECT_FALSE(s->GetFrame(dest.data(), 0));
+    if (mode == StorageFile) {
+      EXPECT_EQ(FileBytes(s->F.FileName), 0u);
+    }
+  }
 }
 
 TEST_F(StorageTest, CapacityRoundsTheSlotTo16ButFramesLie24Apart) {
@@ -512,6 +645,13 @@ TEST_F(StorageTest, DiskFullEndsRecordingWithEveryEarlierFrameIntact) {
       EXPECT_FALSE(s->AddFrame(frames[0].data()));
     }
     EXPECT_FALSE(s->AddFrame(frames[0].data()));  // full until the next reset
+    // The format it already has, given again, neither frees the file nor empties it.
+    s->SetWidth(768);
+    s->SetHeight(576);
+    s->SetBits(10);
+    s->SetPacked(packed);
+    EXPECT_EQ(s->F.Count, 2u);
+    EXPECT_FALSE(s->AddFrame(frames[0].data()));
     EXPECT_EQ(Read(*s, 0), Unpacked(*s, frames[0]));
     EXPECT_EQ(Read(*s, 1), Unpacked(*s, frames[1]));
     s->Reset();

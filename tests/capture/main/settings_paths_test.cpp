@@ -1,6 +1,7 @@
 // What lies at the paths of the settings files and the recording file, as a hostile file
 // system may have it: links to devices, pipes, sockets and folders, a huge sparse INI file,
-// saves killed half-way, and links planted at the recording file.
+// saves killed half-way, and links planted at the recording file; and a shared install,
+// whose folder an ordinary user may not write.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -28,6 +29,7 @@
 #include "recording_dialogs.h"
 #include "test_files.h"
 #include "tv_standards.h"
+#include "unprivileged.h"
 #include "vm_atomic_file.h"
 #include "vm_cfg.h"
 #include "vm_inifile.h"
@@ -265,6 +267,91 @@ TEST_F(SettingsPaths, AHugeSparseIniIsReadOnlyUpToItsBound) {
   EXPECT_NE(text.find("DeviceName=ZY310VX0\n"), std::string::npos);
   EXPECT_NE(text.find("[Extra]\nKept=1\n"), std::string::npos);
   EXPECT_NE(text.find("[StorageDialog]\n"), std::string::npos);
+}
+
+// A shared install: the folder is another user's (root's, mode 0755) and the ordinary user
+// may write only the settings files in it (mode 0666). No temporary file can be made there,
+// so a save writes such a file in place, longer or shorter than before, also through a link;
+// anything else fails as in any folder and stays as it was, and so does a file that has no
+// room to grow.
+TEST(SettingsSharedFolder, SavesWriteTheFilesTheUserMayWriteInPlace) {
+  enum Kind { Shared, LinkToShared, ReadOnly, Missing, LinkToNowhere, Pipe, Folder, Device };
+  struct Row {
+    const char *what;
+    Kind kind;
+    std::string old;
+    bool saved;
+    bool noRoom = false;  // the file may not grow past its old length, as on a full disk
+  };
+  const Row rows[] = {
+      {"a shared file shorter than the new one", Shared, "x", true},
+      {"a shared file longer than the new one", Shared, std::string(100000, '#') + "\n", true},
+      {"a shared file with no room for the new one", Shared, "x", false, true},
+      {"a link to a shared file in another such folder", LinkToShared, "x", true},
+      {"a file the user may not write", ReadOnly, "x", false},
+      {"no file yet", Missing, "", false},
+      {"a link that leads nowhere", LinkToNowhere, "", false},
+      {"a pipe", Pipe, "", false},
+      {"a folder", Folder, "", false},
+      {"a device node", Device, "", false},
+  };
+  for (const Row &r : rows)
+    for (const Writer &w : kWriters) {
+      SCOPED_TRACE(std::string(w.name) + " is " + r.what);
+      unprivileged::SharedFolder folder, elsewhere;
+      const std::string path = folder.file(w.name);
+      std::string target = path;  // the file the save should write
+      bool planted = true;
+      folder.Writable([&] {
+        switch (r.kind) {
+          case Shared: folder.Share(w.name, r.old); break;
+          case ReadOnly: folder.Put(w.name, r.old, 0444); break;
+          case LinkToShared:
+            elsewhere.Share(w.name, r.old);
+            target = elsewhere.file(w.name);
+            planted = symlink(target.c_str(), path.c_str()) == 0;
+            break;
+          case LinkToNowhere: planted = symlink(folder.file("missing").c_str(), path.c_str()) == 0; break;
+          case Pipe: planted = MakeNode(Node::Fifo, path); break;
+          case Folder: planted = MakeNode(Node::Folder, path); break;
+          case Device: planted = MakeNode(Node::CharDevice, path); break;
+          case Missing: break;
+        }
+      });
+      if (!planted && r.kind == Device) continue;  // only root makes device nodes
+      ASSERT_TRUE(planted);
+      const struct stat before = LinkStat(target);
+      const size_t entries = Entries(folder.path());
+      // What the same save writes in a folder the user may write.
+      std::string expected;
+      if (r.saved || r.noRoom) {
+        const TempDir open;
+        WriteFileBytes(open.file(w.name), r.old);
+        ASSERT_TRUE(w.save(open.file(w.name)));
+        expected = ReadFileBytes(open.file(w.name));
+        ASSERT_TRUE(!r.noRoom || expected.size() > r.old.size());
+      }
+
+      std::string why;
+      const std::optional<int> result = unprivileged::Run(
+          folder.path(),
+          [&] {
+            const FileSizeLimit limit(r.noRoom ? r.old.size() : RLIM_INFINITY);
+            return w.save(path) ? 0 : 1;
+          },
+          why);
+      if (!result) GTEST_SKIP() << why;
+      EXPECT_EQ(*result == 0, r.saved);
+      const struct stat after = LinkStat(target);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(after.st_mode, before.st_mode);
+      EXPECT_EQ(after.st_uid, before.st_uid);
+      EXPECT_EQ(Entries(folder.path()), entries) << "nothing made beside it";
+      EXPECT_EQ(IsLink(path), r.kind == LinkToShared || r.kind == LinkToNowhere);
+      if (r.saved || r.noRoom || r.kind == ReadOnly) {
+        EXPECT_EQ(ReadFileBytes(target), r.saved ? expected : r.old);
+      }
+    }
 }
 
 // Saves killed at random points leave the old file or the new one, and whatever temporary

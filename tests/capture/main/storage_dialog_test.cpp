@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -438,6 +439,26 @@ TEST_F(MainStorageDialogTest, RecSetupButtonSizesTheBufferToTheDeviceFrame) {
   EXPECT_EQ(vmapi::ShowWindow(VM_WINDOW_STORAGE_DIALOG, 0, &Hidden), Vidmora_Ok);
   EXPECT_EQ(dialogs_.modalForms.size(), 2u);
   EXPECT_EQ(hidden, std::vector<int32_t>{40});  // the modal show ended
+}
+
+TEST_F(MainStorageDialogTest, RecSetupButtonOnTheSameDeviceFrameKeepsTheFrames) {
+  Open("[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n");
+  ASSERT_NE(Main->DeviceProxy, nullptr);
+  EXPECT_EQ(Main->ButRecSetup->toolTip(), "Настройка буфера видеозаписи");
+  Main->ButRecSetup->click();  // sized to the device frame
+  TFrameStorage &storage = *Main->FrameStorage;
+  ASSERT_GT(storage.F.Capacity, 2u);
+  std::vector<uint8_t> frame(storage.F.FrameSize);
+  for (uint8_t i = 0; i < 2; ++i) {
+    std::fill(frame.begin(), frame.end(), uint8_t(0x40 + i));
+    ASSERT_TRUE(storage.AddFrame(frame.data()));
+  }
+  Main->ButRecSetup->click();
+  EXPECT_EQ(dialogs_.modalForms.size(), 2u);
+  EXPECT_EQ(storage.F.Count, 2u);
+  std::vector<uint8_t> back(frame.size());
+  ASSERT_TRUE(storage.GetFrame(back.data(), 0));
+  EXPECT_EQ(back, std::vector<uint8_t>(frame.size(), 0x40));
 }
 
 TEST_F(MainStorageDialogTest, WindowFourWithoutADeviceKeepsTheBufferFrame) {
