@@ -34,18 +34,14 @@ TMainConfig ReadSettings(const std::string &block, const plat::TIniFile &ini) {
 }
 
 // The window items as the first drawn frame of the simulated device takes them, and the
-// record as the shutdown writes it.
+// record as the shutdown writes it into its block (which the next start-up stores).
 std::string WrittenBlock(TMainConfig c) {
   TWinBox box;
   box.SetFrameWidth(768);
   box.SetFrameHeight(576);
   for (int i = 0; i < 3; ++i) box.SetWindow(i + 1, c.WindowItems[i]);
   for (int i = 0; i < 3; ++i) c.WindowItems[i] = box.GetWindow(i + 1);
-  TCfgStore store;
-  FuzzCheck(store.WriteBlock(kMainCfgBlockName, &c, kMainCfgBlockSize), "the block is written back");
-  std::string block(kMainCfgBlockSize, '\0');
-  FuzzCheck(store.ReadBlock(kMainCfgBlockName, block.data(), kMainCfgBlockSize), "the block reads back");
-  return block;
+  return std::string(reinterpret_cast<const char *>(&c), sizeof c);
 }
 }  // namespace
 

@@ -2,6 +2,8 @@
 // keys that were written.
 #include "vm_inifile.h"
 
+#include <cstring>
+
 #include "vm_atomic_file.h"
 #include "vm_strtoint.h"
 
@@ -34,7 +36,11 @@ std::string_view firstLine(std::string_view value) { return value.substr(0, valu
 
 // Takes the first line off `text`; a CR LF pair is one line break.
 std::string_view takeLine(std::string_view &text) {
-  const size_t end = text.find_first_of("\r\n");
+  const char *const start = text.data();
+  const char *lf = static_cast<const char *>(std::memchr(start, '\n', text.size()));
+  const size_t lineFeed = lf ? size_t(lf - start) : text.size();
+  const char *cr = static_cast<const char *>(std::memchr(start, '\r', lineFeed));
+  const size_t end = cr ? size_t(cr - start) : lf ? lineFeed : std::string_view::npos;
   std::string_view line = text.substr(0, end);
   size_t next = end == std::string_view::npos ? text.size() : end + 1;
   if (end != std::string_view::npos && text[end] == '\r' && next < text.size() && text[next] == '\n') ++next;
@@ -78,10 +84,15 @@ void TIniFile::parse(std::string_view text) {
     }
     size_t eq = line.find('=');
     std::string_view key = eq == std::string_view::npos ? std::string_view() : trim(line.substr(0, eq));
-    if (key.empty() || line.front() == ';')
-      sections_.back().Lines.push_back({"", "", std::string(raw)});
-    else
-      sections_.back().Lines.push_back({std::string(key), std::string(trim(line.substr(eq + 1))), ""});
+    std::vector<Line> &lines = sections_.back().Lines;
+    if (lines.empty()) lines.reserve(8);  // a section's first line makes room for a few
+    Line &l = lines.emplace_back();
+    if (key.empty() || line.front() == ';') {
+      l.Raw = raw;
+    } else {
+      l.Key = key;
+      l.Value = trim(line.substr(eq + 1));
+    }
   }
 }
 

@@ -23,13 +23,14 @@ void SetEntry(VmPaletteEntry *palette, uint8_t index, plat::TColor color) {
 // Text with its top-left corner at (x, y).
 void TextAt(QPainter &p, int x, int y, const QString &text) { p.drawText(x, y + p.fontMetrics().ascent(), text); }
 
-// Applies `op` to pixel x of the plot's rows from `bottom` up to `top`, both included.
+// Applies `op` to pixel x of the plot's rows from `bottom` up to `top`, both included (in
+// the order of their addresses, which is one or the other).
 template <class Op>
 void ForColumn(plat::Bitmap &Plot, int32_t x, int32_t bottom, int32_t top, Op op) {
   if (top > bottom) return;
-  uint8_t *const start = Plot.ScanLine(bottom) + x;
-  const ptrdiff_t up = Plot.ScanLine(kPlotBaseRow - 1) - Plot.ScanLine(kPlotBaseRow);  // one row up
-  for (int32_t y = bottom; y >= top; --y) op(start[ptrdiff_t(bottom - y) * up]);
+  uint8_t *const low = std::min(Plot.ScanLine(bottom), Plot.ScanLine(top)) + x;
+  const size_t pitch = size_t(Plot.RowPitch()), rows = size_t(bottom - top + 1);
+  for (size_t k = 0; k < rows; ++k) op(low[k * pitch]);
 }
 
 }  // namespace
