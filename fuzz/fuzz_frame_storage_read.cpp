@@ -58,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   s.SetHeight(16);
   s.SetBits(8);
   s.SetPacked(false);
+  s.Reset();  // as a recording starts
   FuzzCheck(s.F.Count == 0, "each input starts without frames");
   RunStorageProgram(s, data + 1, size - 1, CheckCapacity, CheckFrameSize);
   return 0;
