@@ -1,9 +1,9 @@
 // The block "MainCfgBlock" (the first 1500 bytes of the input, padded with zeros) and the
-// INI file (the rest of the input; without one, fuzz_main_config's, which names the
-// simulated device) read into the settings record as the main window's start-up reads them,
-// with the window items put on the simulated device's frame, then written back as its
-// shutdown writes them, in memory. The record written keeps every byte that the INI file
-// and the start-up do not set, the INI file written reads back as itself, and a second
+// INI file (up to 1 KiB of the rest of the input; without one, fuzz_main_config's, which
+// names the simulated device) read into the settings record as the main window's start-up
+// reads them, with the window items put on the simulated device's frame, then written back
+// as its shutdown writes them, in memory. The record written keeps every byte that the INI
+// file and the start-up do not set, the INI file written reads back as itself, and a second
 // start-up and shutdown write the same record again (but for the trailing blanks that a
 // text cut at 255 bytes loses, ini_input.h).
 #include <cstring>
@@ -18,6 +18,10 @@
 #include "vm_inifile.h"
 
 namespace {
+// Of the INI file only so much is read: longer files cost time here that fuzz_ini_read,
+// which reads whole files, spends better.
+constexpr size_t kIniBytes = 1024;
+
 // The start-up's reading of the settings record, on a record as a fresh process has it.
 TMainConfig ReadSettings(const std::string &block, const plat::TIniFile &ini) {
   TCfgStore file;
@@ -50,7 +54,8 @@ FUZZ_ASAN_OPTIONS(FUZZ_FAST_ASAN_OPTIONS)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string input = InputBytes(data, size);
   const std::string stored = Fitted(input.substr(0, kMainCfgBlockSize), kMainCfgBlockSize);
-  plat::TIniFile ini("Vidmora.ini", size > size_t(kMainCfgBlockSize) ? input.substr(kMainCfgBlockSize) : kZyDevice);
+  plat::TIniFile ini("Vidmora.ini",
+                    size > size_t(kMainCfgBlockSize) ? input.substr(kMainCfgBlockSize, kIniBytes) : kZyDevice);
 
   // What the record held, with what the INI file and the start-up set.
   const TMainConfig read = ReadSettings(stored, ini);
