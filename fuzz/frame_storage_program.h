@@ -14,8 +14,21 @@
 
 #include "frame_storage.h"
 #include "fuzz_env.h"
+#include "vm_disk.h"
+#include "vm_memory.h"
 
 using TStorageFrame = std::vector<uint8_t>;
+
+// Small figures for the whole run, so that memory mode takes 2 MiB and disk mode a few MiB
+// of file in the target's folder.
+inline void UseSmallStorageFigures() {
+  constexpr uint64_t MiB = 1 << 20;
+  static const plat::MemoryFigures memory{2 * MiB, 64 * MiB};
+  static const plat::DiskFigures disk{4 * MiB, 64 * MiB};
+  FuzzDir();
+  plat::SetMemoryFiguresOverride(&memory);
+  plat::SetDiskFiguresOverride(&disk);
+}
 
 // Bytes of one unpacked frame of the buffer's format.
 inline size_t StorageFrameBytes(const TFrameStorage &s) {

@@ -3,20 +3,9 @@
 // input starts a new buffer.
 #include "frame_storage_program.h"
 #include "fuzz_env.h"
-#include "vm_disk.h"
-#include "vm_memory.h"
-
-namespace {
-constexpr uint64_t MiB = 1 << 20;
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  FuzzDir();
-  // Small figures, so that memory mode takes 2 MiB and disk mode a few MiB of file.
-  static const plat::MemoryFigures memory{2 * MiB, 64 * MiB};
-  static const plat::DiskFigures disk{4 * MiB, 64 * MiB};
-  plat::SetMemoryFiguresOverride(&memory);
-  plat::SetDiskFiguresOverride(&disk);
+  UseSmallStorageFigures();
   return 0;
 }
 

@@ -6,11 +6,8 @@
 // frame with what its geometry and packing give.
 #include "frame_storage_program.h"
 #include "fuzz_env.h"
-#include "vm_disk.h"
-#include "vm_memory.h"
 
 namespace {
-constexpr uint64_t MiB = 1 << 20;
 TFrameStorage *buffers[3];  // by allocation mode
 
 uint64_t StoredBytes(int64_t w, int64_t h, int32_t bits, bool packed) {
@@ -36,12 +33,7 @@ void CheckFrameSize(TFrameStorage &s, uint8_t) {
 FUZZ_ASAN_OPTIONS(FUZZ_FAST_ASAN_OPTIONS)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  FuzzDir();
-  // Small figures, so that memory mode takes 2 MiB and disk mode a few MiB of file.
-  static const plat::MemoryFigures memory{2 * MiB, 64 * MiB};
-  static const plat::DiskFigures disk{4 * MiB, 64 * MiB};
-  plat::SetMemoryFiguresOverride(&memory);
-  plat::SetDiskFiguresOverride(&disk);
+  UseSmallStorageFigures();
   for (uint8_t mode : {StorageNone, StorageFile, StorageMemory}) {
     buffers[mode] = new TFrameStorage;
     buffers[mode]->SetTempDir(FuzzDir().path());
