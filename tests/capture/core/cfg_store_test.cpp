@@ -297,6 +297,34 @@ TEST_F(CfgStoreTest, DamagedBlocksAreWrittenBackEmpty) {
   EXPECT_EQ(ReadFileBytes(path), fileHeader(1) + block("Damaged", ""));
 }
 
+// The bytes of a file load into a store as the file does, and the image of a table is the
+// file its save writes (a damaged block included: written back empty, with checksum 0).
+TEST_F(CfgStoreTest, BytesLoadAsTheirFileAndTheImageIsWhatTheSaveWrites) {
+  const std::string files[] = {
+      fileHeader(2) + block("MainCfgBlock", "main") + block("Other", "12345"),
+      fileHeader(2) + block("Damaged", "xyz", 1) + block("Kept", "k"),
+      fileHeader(1, 0x01000001) + block("Refused", "r"),
+      fileHeader(2) + block("Short", "1") + block("Cut", "22").substr(0, 25),
+  };
+  for (const std::string &bytes : files) {
+    const bool accepted = bytes.substr(16, 4) == int32le(CfgFileVersion);
+    store = TCfgStore();
+    store.SetFileName(path);
+    store.RegisterBlock("P", loadA, nullptr);
+    load(bytes, accepted);
+    TCfgStore fromBytes;
+    fromBytes.RegisterBlock("P", loadA, nullptr);
+    events.clear();
+    EXPECT_EQ(fromBytes.LoadImage(bytes), accepted);
+    EXPECT_EQ(events, std::vector<std::string>{accepted ? "A0" : "A1"});
+    EXPECT_EQ(fromBytes.Image(), store.Image());
+    const std::string image = store.Image();
+    ASSERT_TRUE(store.SaveFile());
+    EXPECT_EQ(ReadFileBytes(path), image);
+  }
+  EXPECT_EQ(store.Image(), fileHeader(2) + block("Short", "1") + block("Cut", ""));
+}
+
 TEST_F(CfgStoreTest, LoadingMergesIntoTheTable) {
   write("OnlyInMemory", "mem");
   write("Shared", "memory version, longer");

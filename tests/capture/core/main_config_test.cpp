@@ -6,6 +6,7 @@
 #include "main_config.h"
 #include "test_files.h"
 #include "vm_cfg.h"
+#include "vm_inifile.h"
 
 namespace {
 
@@ -169,6 +170,27 @@ TEST(MainConfigIni, RewritingKeepsOtherKeysAndPlaces) {
   const std::string text = ReadFileBytes(ini);
   EXPECT_EQ(text.rfind("; kept\n[Histogram]\nTop=14\nColour=red\nLeft=13\n\n[Other]\nKey=value\n\n[Device]\n", 0), 0u)
       << text;
+}
+
+// A settings text in memory reads and takes the keys as the same text in the file does.
+TEST(MainConfigIni, ATextInMemoryReadsAndWritesAsItsFile) {
+  TempDir dir;
+  const std::string ini = dir.file("Vidmora.ini");
+  const std::string text = "; kept\r\n[Histogram]\r\nTop=1\r\nLeft= $20 \r\n[MainWindow]\r\nWidth=wide\r\n";
+  WriteFileBytes(ini, text);
+  TMainConfig fromFile = patterned(), fromText = patterned();
+  ReadIniSettings(ini, fromFile);
+  ReadIniSettings(plat::TIniFile(dir.file("memory.ini"), text), fromText);
+  EXPECT_EQ(std::memcmp(&fromFile, &fromText, sizeof fromFile), 0);
+  EXPECT_EQ(fromText.HistogramLeft, 32);
+
+  TMainConfig c{};
+  setIniFields(c);
+  plat::TIniFile memory(dir.file("memory.ini"), text);
+  WriteIniSettings(memory, c, storageOf(c));
+  ASSERT_TRUE(WriteIniSettings(ini, c, storageOf(c)));
+  EXPECT_EQ(memory.Text(), ReadFileBytes(ini));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("memory.ini")));  // a text in memory writes no file
 }
 
 TEST(MainConfigIni, AFailedWriteLeavesTheOldFileWhole) {
