@@ -44,10 +44,12 @@ uint16_t CfgChecksum(int32_t Count, const void *Data) {
   X(HeightOut, HeightOut(), SetHeightOut) \
   X(LeftOut, LeftOut(), SetLeftOut)       \
   X(TopOut, TopOut(), SetTopOut)
-// Settings shared by all inputs.
-#define ZY_CFG_SHARED(X)                                       \
-  X(AccumMethod, F.AccumMethod, SetAccumMethod)                \
-  X(AccumMethodStb, F.AccumMethodStb, SetAccumMethodStb)       \
+// Settings shared by all inputs: the accumulation methods first, then the rest.
+#define ZY_CFG_SHARED(X) ZY_CFG_ACCUM_METHODS(X) ZY_CFG_SHARED_REST(X)
+#define ZY_CFG_ACCUM_METHODS(X)                   \
+  X(AccumMethod, F.AccumMethod, SetAccumMethod) \
+  X(AccumMethodStb, F.AccumMethodStb, SetAccumMethodStb)
+#define ZY_CFG_SHARED_REST(X)                                  \
   X(AccumValue, AccumValue(), SetAccumValue)                   \
   X(AccumValueStb, AccumValueStb(), SetAccumValueStb)          \
   X(DspOperation, F.DspOperation, SetDspOperation)             \
@@ -98,9 +100,16 @@ bool blockAccepted(const TDeviceCfg &cfg, const TDeviceInfo &info) {
          h.Checksum == CfgChecksum(ZY_CFG_BODY_SIZE, &cfg.Body);
 }
 
-void applyShared(TZy5nnDevice &d, const TDeviceCfgBody &b) {
+// `keepHeldMethods`: an accumulation method the device already holds is not set again. A
+// device that offers neither method answers each with the other, so restoring its own block
+// would otherwise flip the method on every start.
+void applyShared(TZy5nnDevice &d, const TDeviceCfgBody &b, bool keepHeldMethods) {
+#define ZY_APPLY_METHOD(Field, Get, Set) \
+  if (!keepHeldMethods || b.Field != d.Get) d.Set(b.Field);
+  ZY_CFG_ACCUM_METHODS(ZY_APPLY_METHOD)
+#undef ZY_APPLY_METHOD
 #define ZY_APPLY(Field, Get, Set) d.Set(b.Field);
-  ZY_CFG_SHARED(ZY_APPLY)
+  ZY_CFG_SHARED_REST(ZY_APPLY)
 #undef ZY_APPLY
 }
 
@@ -194,8 +203,9 @@ void TZy5nnDevice::GetCfg(void *Dest) {
   std::memcpy(Dest, &cfg, sizeof cfg);
 }
 
-// Every value goes through its setter, so the device keeps what it supports. The output
-// comes from the block as received: switching the input may rewrite CfgBody's copy.
+// Every value goes through its setter, so the device keeps what it supports; only an
+// accumulation method the device already holds is left as it is. The output comes from the
+// block as received: switching the input may rewrite CfgBody's copy.
 flag TZy5nnDevice::SetCfg(const void *Src) {
   if (!Src) return false;
   TDeviceCfg cfg;
@@ -212,7 +222,7 @@ flag TZy5nnDevice::SetCfg(const void *Src) {
   F.VideoIn = n;
   SetVideoIn(n);
   ApplyOutputWindow(received);
-  applyShared(*this, received);
+  applyShared(*this, received, true);
   F.ReservedCfg1 = received.ReservedCfg1;
   F.ReservedCfg2 = received.ReservedCfg2;
   return true;
@@ -245,7 +255,7 @@ flag TZy5nnDevice::SetCfgDefault() {
   SetVideoIn(1);
   TDeviceCfgBody defaults{};
   defaults.ShowOut = true;
-  applyShared(*this, defaults);
+  applyShared(*this, defaults, false);
   F.ReservedCfg1 = F.ReservedCfg2 = 0;
   return true;
 }

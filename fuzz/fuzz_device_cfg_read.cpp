@@ -17,8 +17,7 @@ namespace {
 ZyApi api;
 TDeviceInfo info{};
 std::string initial;   // the block of the freshly opened device, applied before every input
-std::string restored;  // the block the device then writes
-bool changed = false;  // whether the last input's block was taken (restored is then due)
+bool changed = false;  // whether the last input's block was taken (the device is then put back)
 
 std::string WrittenBlock() {
   std::string block(ZY_CFG_BLOCK_SIZE, '\0');
@@ -68,14 +67,14 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   api.Device_GetDeviceInfo(&info);
   initial = WrittenBlock();
   FuzzCheck((api.Device_SetCfg(initial.data()) & 0xFF) != 0, "the device takes its own block");
-  restored = WrittenBlock();
+  FuzzCheck(WrittenBlock() == initial, "the device writes its own block back unchanged");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (changed) {
     FuzzCheck((api.Device_SetCfg(initial.data()) & 0xFF) != 0, "the device takes its own block");
-    FuzzCheck(WrittenBlock() == restored, "the device is back where it started");
+    FuzzCheck(WrittenBlock() == initial, "the device is back where it started");
   }
 
   const std::string block = DeviceCfgInput(data, size);
@@ -86,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FuzzCheck(taken == OwnBlock(given), "the device takes the blocks that are its own, no other");
   const std::string written = WrittenBlock();
   if (!taken) {
-    FuzzCheck(written == restored, "a refused block changes nothing");
+    FuzzCheck(written == initial, "a refused block changes nothing");
     return 0;
   }
 
@@ -101,11 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 "the presets of the other inputs travel unchanged");
   }
   FuzzCheck((api.Device_SetCfg(written.data()) & 0xFF) != 0, "the device takes the block it wrote");
-  TDeviceCfg expected = out;
   FuzzCheck(out.Body.AccumMethod == 0 || out.Body.AccumMethod == 1, "the accumulation method is 0 or 1");
-  expected.Body.AccumMethod = 1 - out.Body.AccumMethod;
-  expected.Header.Checksum = ReferenceChecksum(reinterpret_cast<const uint8_t *>(&expected.Body), ZY_CFG_BODY_SIZE);
-  FuzzCheck(WrittenBlock() == std::string(reinterpret_cast<const char *>(&expected), sizeof expected),
-            "the block it wrote is taken and written back unchanged");
+  FuzzCheck(WrittenBlock() == written, "the block it wrote is taken and written back unchanged");
   return 0;
 }

@@ -2,6 +2,7 @@
 // what SetCfg refuses and the order in which it applies a block, and SetCfgDefault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -355,6 +356,26 @@ TEST(SetCfg, AppliesThroughTheSettersInOrder) {
   EXPECT_EQ(d.Top(), 20);
   EXPECT_EQ(d.LenLineOut(), 900);
   EXPECT_EQ(d.LeftOut(), 5);
+}
+
+// A device that offers neither accumulation method answers each with the other, so a
+// restore sets a method only when the device holds another one.
+TEST(SetCfg, SetsAnAccumulationMethodOnlyWhenTheDeviceHoldsAnother) {
+  TCfgDevice d;
+  d.F.AccumMethod = 1, d.F.AccumMethodStb = 2;
+  TDeviceCfgBody b = WrittenBy(d).Body;
+  b.AccumMethodStb = 0;
+  const TDeviceCfg cfg = Sealed(b);
+  d.Calls.clear();
+  ASSERT_TRUE(d.SetCfg(&cfg));
+  const auto called = [&](const std::string &call) {
+    return std::find(d.Calls.begin(), d.Calls.end(), call) != d.Calls.end();
+  };
+  EXPECT_FALSE(called("SetAccumMethod 1"));
+  EXPECT_TRUE(called("SetAccumMethodStb 0"));
+  EXPECT_TRUE(called("SetAccumValue 0"));
+  EXPECT_EQ(d.F.AccumMethod, 1);
+  EXPECT_EQ(d.F.AccumMethodStb, 0);
 }
 
 TEST(SetCfg, ShorterLineNarrowsFirstLongerOutputLineGrowsFirst) {

@@ -423,15 +423,14 @@ TEST_F(SimSettings, ConfigurationBlockRoundTripsThroughTheModel) {
   EXPECT_EQ(api.Device_Left(), 32);
   EXPECT_EQ(api.Device_Top(), 20);
   EXPECT_EQ(api.Device_WidthStb(), 256);
-  // Every body word comes back, except the accumulation method: with neither averaging
-  // nor recursion offered the device takes the other method each time it is set (0 -> 1,
-  // 1 -> 0), so the checksum differs too.
-  const auto again = readCfg(api);
-  EXPECT_EQ(again[10 + 123], 1 - saved[10 + 123]);
-  for (size_t i = 10; i < saved.size(); ++i) {
-    if (i == 10 + 123) continue;
-    EXPECT_EQ(again[i], saved[i]) << "body word " << i - 10;
-  }
+  // The whole block comes back, the accumulation method included: with neither averaging
+  // nor recursion offered the device answers each method with the other (0 -> 1, 1 -> 0),
+  // and a restore of the method it holds leaves it as it is.
+  EXPECT_EQ(readCfg(api), saved);
+  EXPECT_EQ(api.Device_AccumMethod(), saved[10 + 123]);
+  // A second restore, as at every start, changes nothing either.
+  ASSERT_TRUE(low(api.Device_SetCfg(saved.data())));
+  EXPECT_EQ(readCfg(api), saved);
   // A damaged block changes nothing.
   auto damaged = saved;
   damaged[10 + 1] = 3;
