@@ -138,7 +138,9 @@ void SlotKernel(const ConvertJob &job, const LutRowKernels &k) {
   // Counting slots copy a block of rows, then count its source while it is in cache.
   const size_t block =
       T::count ? std::max<size_t>(1, kCountBlockSamples / (job.width * T::step)) : outHeight;
-  [[maybe_unused]] std::optional<FrameCount<typename T::Sample>> count;
+  // Only the counting slots hold a count: its sub-histograms take tens of KiB of stack.
+  [[maybe_unused]] std::conditional_t<T::count, std::optional<FrameCount<typename T::Sample>>, bool>
+      count{};
   if constexpr (T::count) count.emplace(k, job.hist, T::mask, job.width * job.height);
   for (size_t j0 = 0; j0 < outHeight; j0 += block) {
     const size_t j1 = std::min(outHeight, j0 + block);
