@@ -1,6 +1,7 @@
 // Recording buffer, each of ours in turn with its peers (bench_ratio.h), all its files in a
 // folder of this program's own:
-// - AddFrame of 768 x 576 frames in memory mode against memcpy into a block, 25 frames a turn;
+// - AddFrame of 768 x 576 frames in memory mode against memcpy into the same block, 25 frames
+//   a turn;
 // - AllocMemory of 1 GiB and of 4 GiB (the most the buffer takes) against a plain mmap with
 //   the two fills that once committed the block (0xFF, then 0) and against a populating mmap;
 //   at 1 GiB also with each other way of committing the block, against the populating mmap;
@@ -71,22 +72,17 @@ std::unique_ptr<TFrameStorage> Storage(uint8_t mode, int32_t bits, bool packed, 
   return s;
 }
 
-// ---- Memory mode: 25 frames a turn into the buffer, and by memcpy into a block as large ----
+// ---- Memory mode: 25 frames a turn into the buffer, and by memcpy into its block ----
 
 constexpr int MemoryTurnFrames = 25;
 
-// The peer's block is committed as the buffer's is (on huge pages where the system gives
-// them), so that the two differ in AddFrame's own work only.
+// The peer copies into the buffer's own block, a frame's place after another from half-way
+// on, so that the two differ in AddFrame's own work only and not in the pages they meet.
 struct TMemoryWrites {
   std::vector<uint8_t> frame = RandomBytes(FrameSamples);
   std::unique_ptr<TFrameStorage> storage = Storage(StorageMemory, 8, false);
-  uint8_t *block = static_cast<uint8_t *>(plat::VirtualAlloc(BlockBytes));
-  size_t slot = 0;
+  size_t slot = storage->F.Capacity / 2;
   bool failed = false;
-  TMemoryWrites() = default;
-  TMemoryWrites(const TMemoryWrites &) = delete;
-  TMemoryWrites &operator=(const TMemoryWrites &) = delete;
-  ~TMemoryWrites() { plat::VirtualFree(block, BlockBytes); }
 };
 TMemoryWrites *gMemoryWrites = nullptr;
 
@@ -102,16 +98,15 @@ void AddFrameMemoryTurn() {
 
 void MemcpyTurn() {
   TMemoryWrites &w = *gMemoryWrites;
-  const size_t slots = BlockBytes / w.frame.size();
   for (int i = 0; i < MemoryTurnFrames; ++i) {
-    std::memcpy(w.block + w.slot * w.frame.size(), w.frame.data(), w.frame.size());
-    w.slot = w.slot + 1 == slots ? 0 : w.slot + 1;
+    std::memcpy(w.storage->F.Memory + w.slot * w.frame.size(), w.frame.data(), w.frame.size());
+    w.slot = w.slot + 1 == w.storage->F.Capacity ? 0 : w.slot + 1;
   }
 }
 
 void MemoryWritesBody(benchmark::State &state, const std::vector<vmbench::TPeer> &peers) {
   TMemoryWrites writes;
-  if (writes.storage->F.Allocation != StorageMemory || !writes.block)
+  if (writes.storage->F.Allocation != StorageMemory || writes.storage->F.Capacity < 2)
     return state.SkipWithError("no memory block");
   gMemoryWrites = &writes;
   vmbench::RunInTurn(state, AddFrameMemoryTurn, peers);
@@ -508,7 +503,7 @@ int main(int argc, char **argv) {
   }
   if (vmbench::LongRunAsked(argc, argv))
     benchmark::RegisterBenchmark("BM_AddFrameDisk60s", BM_AddFrameDisk60s)->Iterations(1)->Unit(benchmark::kSecond);
-  vmbench::RegisterInTurn("AddFrame memory", {{"memcpy into a block", MemcpyTurn, 0.9, ""}}, MemoryWritesBody);
+  vmbench::RegisterInTurn("AddFrame memory", {{"memcpy into the block", MemcpyTurn, 0.9, ""}}, MemoryWritesBody);
   RegisterAllocations();
   RegisterDiskPairs();
   vmbench::RegisterInTurn("GetFrame packed 10", {{"plain unpacking loop", PlainUnpackTurn, 1.0, ""}},
