@@ -9,6 +9,9 @@ BUILD ?= build
 SAN_BUILD ?= build-san
 BENCH_BUILD ?= build-bench
 BENCH_REPS ?= 3
+# A core to pin the benchmark programs to (taskset), so that kernel and peers share one core;
+# empty: no pinning.
+BENCH_CPU ?=
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 # What `make run` needs: the sample host and the two libraries it loads.
@@ -49,10 +52,11 @@ run: configure
 bench: bench-deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIDMORA_BENCH=ON -DVIDMORA_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	@set -e; rm -f $(BENCH_BUILD)/ratios.tsv; \
+	@rm -f $(BENCH_BUILD)/ratios.tsv; status=0; \
 	for b in $(BENCH_BUILD)/bin/bench_*; do echo "== $$b"; \
-	  $$b --benchmark_repetitions=$(BENCH_REPS) --ratios_out=$(BENCH_BUILD)/ratios.tsv; done; \
-	$(BENCH_BUILD)/bin/ratio_table $(BENCH_BUILD)/ratios.tsv
+	  $(if $(BENCH_CPU),taskset -c $(BENCH_CPU)) $$b --benchmark_repetitions=$(BENCH_REPS) \
+	    --ratios_out=$(BENCH_BUILD)/ratios.tsv || status=1; done; \
+	$(BENCH_BUILD)/bin/ratio_table $(BENCH_BUILD)/ratios.tsv && exit $$status
 
 # Builds the fuzz targets of fuzz/ with clang and libFuzzer and runs each for FUZZ_SECONDS.
 fuzz: fuzz-deps

@@ -3,7 +3,8 @@
 // it), at 100 %, 12.5 % and 800 % in a 1000 x 800 window with the histogram window shown.
 // "pct_of_frame" is the share of the 40 ms frame period one frame takes on one core; the
 // target is below 10 at every zoom. Beside it, the picture step alone and its peer, Qt's
-// painter drawing the same 8-bit picture the same way, in turn (bench_ratio.h).
+// painter drawing the same 8-bit gray picture (Format_Grayscale8, as a user of Qt would hold
+// it) the same way, in turn (bench_ratio.h). The program's files go into a folder of its own.
 //
 // BM_LiveView60s runs the live view for 60 s on the event loop, as a user sees it, and
 // reports the frames drawn a second (target 25.0), the range of the rates the status line
@@ -23,11 +24,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_folder.h"
 #include "bench_ratio.h"
 #include "main_form.h"
 #include "main_view_canvas.h"
@@ -59,15 +60,17 @@ class PrintedDialogs : public plat::DialogBackend {
 class LiveWindow {
  public:
   LiveWindow() {
-    char folder[] = "/tmp/bench_capture_draw.XXXXXX";
-    if (!mkdtemp(folder)) return;
-    folder_ = folder;
-    if (FILE *ini = std::fopen((folder_ + "/Vidmora.ini").c_str(), "w")) {
-      std::fputs("[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n", ini);
+    if (folder_.Path().empty()) return;
+    // The recording buffer's file goes into the folder too, away from any other program's.
+    if (FILE *ini = std::fopen(folder_.File("Vidmora.ini").c_str(), "w")) {
+      std::fprintf(ini,
+                   "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n"
+                   "[StorageDialog]\nTempDir=%s\n",
+                   folder_.Path().c_str());
       std::fclose(ini);
     }
     previous_ = plat::SetDialogBackend(&dialogs_);
-    SetModulePath(folder_ + "/Vidmora.so");
+    SetModulePath(folder_.File("Vidmora.so"));
     m = plat::CreateForm<TMain>(0);
     if (!m->DeviceProxy) return;
     m->resize(kWindowWidth, kWindowHeight);
@@ -82,8 +85,6 @@ class LiveWindow {
     }
     SetModulePath("");
     plat::SetDialogBackend(previous_);
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
   }
   bool Ready() const { return m && m->DeviceProxy && m->MainShown && m->HistogramShown; }
 
@@ -109,7 +110,7 @@ class LiveWindow {
   TMain *m = nullptr;
 
  private:
-  std::string folder_;
+  vmbench::TPrivateFolder folder_{"bench_capture_draw"};
   PrintedDialogs dialogs_;
   plat::DialogBackend *previous_ = nullptr;
   uint8_t proceed_ = 0;
@@ -138,7 +139,7 @@ BENCHMARK(BM_LiveFrame)->ArgName("zoom_index")->Arg(3)->Arg(0)->Arg(6);
 
 // The picture step alone, on the layout the live window has at a zoom index: the display
 // bitmap put on a canvas of the paint box's size, by the view canvas and, in turn, by its peer,
-// a painter drawing the same picture as an 8-bit image (unscaled at 100 %, stretched without
+// a painter drawing the same picture as an 8-bit gray image (unscaled at 100 %, stretched without
 // smoothing otherwise).
 struct PictureCase {
   int32_t paintWidth = 0, paintHeight = 0, pictureWidth = 0, pictureHeight = 0;
@@ -158,10 +159,7 @@ struct PictureCase {
     for (uint8_t &p : pixels) p = uint8_t(random());
     for (int i = 0; i < 256; ++i) palette[i] = {uint8_t(i), uint8_t(i), uint8_t(i), 0};
     canvas = QImage(paintWidth, paintHeight, QImage::Format_RGB32);
-    image = QImage(pixels.data(), pictureWidth, pictureHeight, pictureWidth, QImage::Format_Indexed8);
-    QList<QRgb> gray;
-    for (int i = 0; i < 256; ++i) gray.push_back(qRgb(i, i, i));
-    image.setColorTable(gray);
+    image = QImage(pixels.data(), pictureWidth, pictureHeight, pictureWidth, QImage::Format_Grayscale8);
   }
   mainview::TGrayPicture picture() const {
     return {pixels.data(), pictureWidth, pictureWidth, pictureHeight, palette};

@@ -1,10 +1,12 @@
 // The capture library's frame kernels beside peers that do the same work, on every instruction
-// set: ConvertFrame slots 0, 12, 20 and 28 and DrawImageRect on a 768 x 576 camera-like frame
-// against memcpy of the same bytes and libyuv's plane copy and 16-to-8 conversion (a negative
-// height flips), and CalcHistogram of 1024 x 1024 frames of 8 and 12 bits against OpenCV's
-// calcHist and a plain scalar count with four sub-histograms, on a flat frame, a camera-like
-// picture and uniform noise. Kernel and peers run in turn, iteration by iteration
-// (bench_ratio.h); the table at the end gives peer time / kernel time.
+// set: ConvertFrame slots 0, 12, 20 and 28, DrawImageRect and DrawImageLut on a 768 x 576
+// camera-like frame against memcpy of the same bytes, libyuv's plane copy and 16-to-8
+// conversion (a negative height flips) and OpenCV's LUT; ConvertFrame's counting copies
+// (slots 2 and 18) of 1024 x 1024 and 4096 x 4096 frames of 8 and 12 bits against memcpy plus
+// a plain scalar count with four sub-histograms; and CalcHistogram of 1024 x 1024 frames
+// against OpenCV's calcHist and that plain count. The counts run on a flat frame, a
+// camera-like picture and uniform noise. Kernel and peers run in turn, iteration by
+// iteration (bench_ratio.h); the table at the end gives peer time / kernel time.
 #include <benchmark/benchmark.h>
 #include <libyuv.h>
 
@@ -26,8 +28,12 @@ constexpr int kWidth = 768, kHeight = 576;
 
 TFrame Frame8, Frame10;
 TFrame Histogram8[3], Histogram12[3];  // 1024 x 1024, by content
-std::vector<uint8_t> Dest(2 * size_t(kWidth) * kHeight);
+constexpr int kCountSizes[] = {1024, 4096};
+TFrame Counted[2][2][3];  // by size (kCountSizes), depth (8, 12 bits) and content
+vmbench::TBytes Dest(2 * size_t(4096) * 4096);
 std::vector<uint32_t> Bins(4096), PeerBins(4096);
+cv::Mat LutTable(1, 256, CV_8UC1), LutDest(kHeight, kWidth, CV_8UC1);
+std::vector<uint16_t> Lut16(256);
 
 const uint16_t *Words(const TFrame &f) { return f.Data16(); }
 
@@ -44,6 +50,11 @@ void Draw8() {
 void Draw10() {
   DrawImageRect(12, 10, 0, 0, kHeight, kWidth, Dest.data(), kHeight, kWidth, Frame10.Data.data());
 }
+// As TImageBox.DrawTo draws through a table: into a bottom-up 8-bit destination.
+void DrawLut8() {
+  DrawImageLut(Lut16.data(), 0, 0, true, 8, kHeight, kWidth, Dest.data(), false, 8, kHeight,
+               kWidth, Frame8.Data.data());
+}
 
 void Memcpy8() { std::memcpy(Dest.data(), Frame8.Data.data(), Frame8.Data.size()); }
 void CopyPlane() {
@@ -58,6 +69,10 @@ void Convert16To8() {
 }
 void Convert16To8Flip() {
   libyuv::Convert16To8Plane(Words(Frame10), kWidth, Dest.data(), kWidth, 16384, kWidth, -kHeight);
+}
+void OpenCvLut() {
+  const cv::Mat src(kHeight, kWidth, CV_8UC1, Frame8.Data.data());
+  cv::LUT(src, LutTable, LutDest);
 }
 
 struct TCopyCase {
@@ -76,6 +91,7 @@ const TCopyCase kCopyCases[] = {
      {{"memcpy", Memcpy8}, {"libyuv CopyPlane flip", CopyPlaneFlip}}},
     {"DrawImageRect 10 flip", Draw10, true,
      {{"libyuv Convert16To8Plane flip", Convert16To8Flip}}},
+    {"DrawImageLut 8 flip", DrawLut8, true, {{"OpenCV LUT", OpenCvLut}, {"memcpy", Memcpy8}}},
 };
 
 constexpr TKernelIsa kIsas[] = {TKernelIsa::Avx2, TKernelIsa::Sse2, TKernelIsa::Reference};
@@ -120,6 +136,31 @@ void RegisterCopies(TKernelIsa Isa) {
   }
 }
 
+// ConvertFrame's copy with a histogram: slot 2 (8 bits) or 18 (wide), the same bytes copied
+// and every sample counted, against memcpy of the frame and the plain count after it.
+void RegisterCountingCopies(TKernelIsa Isa) {
+  for (int size = 0; size < 2; ++size)
+    for (int depth = 0; depth < 2; ++depth)
+      for (TContent content : vmbench::kContents) {
+        const TFrame *f = &Counted[size][depth][int(content)];
+        const std::string name = "ConvertFrame slot " + std::to_string(f->Wide() ? 18 : 2) +
+                                 " " + std::to_string(f->Width) + "^2 " + std::to_string(f->Bits) +
+                                 "/" + vmbench::ContentName(content);
+        Register(
+            name, Isa,
+            [f] {
+              ConvertFrame(Bins.data(), kConvertHistogram, f->Bits, f->Height, f->Width,
+                           Dest.data(), f->Data.data());
+            },
+            {{"memcpy + plain 4-sub-histogram count",
+              [f] {
+                std::memcpy(Dest.data(), f->Data.data(), f->Data.size());
+                vmbench::PlainCount4(PeerBins.data(), *f);
+              },
+              content == TContent::Noise ? 0.95 : 1.0}});
+      }
+}
+
 void RegisterHistograms(TKernelIsa Isa) {
   for (TContent content : vmbench::kContents)
     for (const TFrame *f : {&Histogram8[int(content)], &Histogram12[int(content)]}) {
@@ -140,12 +181,22 @@ int main(int argc, char **argv) {
   cv::setNumThreads(1);  // kernels and peers alike on one core
   Frame8 = vmbench::MakeFrame(kWidth, kHeight, 8, TContent::Camera);
   Frame10 = vmbench::MakeFrame(kWidth, kHeight, 10, TContent::Camera);
+  for (int i = 0; i < 256; ++i) {
+    Lut16[i] = uint16_t(0x5A00 + (255 - i) * 13 % 256);  // the high byte must not show
+    LutTable.at<uint8_t>(i) = uint8_t(Lut16[i]);
+  }
   for (TContent c : vmbench::kContents) {
     Histogram8[int(c)] = vmbench::MakeFrame(1024, 1024, 8, c);
     Histogram12[int(c)] = vmbench::MakeFrame(1024, 1024, 12, c);
+    for (int size = 0; size < 2; ++size)
+      for (int depth = 0; depth < 2; ++depth)
+        Counted[size][depth][int(c)] =
+            vmbench::MakeFrame(kCountSizes[size], kCountSizes[size], depth ? 12 : 8, c);
   }
   for (TKernelIsa isa : kIsas)
     if (Supported(isa)) RegisterCopies(isa);
+  for (TKernelIsa isa : kIsas)
+    if (Supported(isa)) RegisterCountingCopies(isa);
   for (TKernelIsa isa : kIsas)
     if (Supported(isa)) RegisterHistograms(isa);
   return vmbench::RunAndReport(argc, argv);

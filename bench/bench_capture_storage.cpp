@@ -1,9 +1,16 @@
-// Recording buffer: AddFrame of 768 x 576 frames in memory mode against memcpy into a block;
-// in disk mode, in turn with O_DSYNC pwrite loops in the same folder into a file that grows,
-// one allocated beforehand and one written beforehand; GetFrame of unpacked frames from the
-// file in turn with a plain pread, and of 10-bit packed frames from memory against an
-// unpacked copy; the packing kernels of every instruction set beside memcpy. The table at the
-// end gives each ratio to its peer, measured in this run.
+// Recording buffer, each of ours in turn with its peers (bench_ratio.h), all its files in a
+// folder of this program's own:
+// - AddFrame of 768 x 576 frames in memory mode against memcpy into the same block, 25 frames
+//   a turn;
+// - AllocMemory of 1 GiB and of 4 GiB (the most the buffer takes) against a plain mmap with
+//   the two fills that once committed the block (0xFF, then 0) and against a populating mmap;
+//   at 1 GiB also with each other way of committing the block, against the populating mmap;
+// - in disk mode AddFrame against O_DSYNC pwrite loops into a file that grows, one allocated
+//   beforehand and one written beforehand, and GetFrame of unpacked frames from the file
+//   against a plain pread;
+// - GetFrame of 10-bit packed frames from memory against a plain unpacking loop, and the
+//   packing kernels of every instruction set against plain packing loops and memcpy.
+// The table at the end gives each ratio to its peer, measured in this run.
 //
 // BM_AddFrameDisk60s records to disk for 60 s at 25 frames a second and reports the longest
 // AddFrame beside the longest peer writes of the same periods. It is registered only when
@@ -11,6 +18,7 @@
 // short: VIDMORA_BENCH_LIVE=1 bench_capture_storage --benchmark_filter=60s
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_folder.h"
 #include "bench_ratio.h"
 #include "frame_storage.h"
 #include "frame_storage_pack.h"
@@ -34,6 +43,11 @@ constexpr int32_t FrameWidth = 768, FrameHeight = 576;
 constexpr size_t FrameSamples = size_t(FrameWidth) * FrameHeight;
 constexpr uint64_t BlockBytes = uint64_t(256) << 20;  // what each buffer may take
 
+const vmbench::TPrivateFolder &Folder() {
+  static const vmbench::TPrivateFolder folder("bench_capture_storage");
+  return folder;
+}
+
 std::vector<uint8_t> RandomBytes(size_t sizeBytes) {
   std::mt19937 random(7);
   std::vector<uint8_t> bytes(sizeBytes);
@@ -42,13 +56,14 @@ std::vector<uint8_t> RandomBytes(size_t sizeBytes) {
 }
 
 // A buffer of 768 x 576 frames of `bits` that may take `roomBytes` (also after a reset), in
-// memory or in the temporary folder.
+// memory or in the program's folder.
 std::unique_ptr<TFrameStorage> Storage(uint8_t mode, int32_t bits, bool packed, uint64_t roomBytes = BlockBytes) {
   const plat::MemoryFigures memory{roomBytes, plat::GlobalMemoryStatus().totalBytes};
   const plat::DiskFigures disk{roomBytes, roomBytes};
   plat::SetMemoryFiguresOverride(&memory);
   plat::SetDiskFiguresOverride(&disk);
   auto s = std::make_unique<TFrameStorage>();
+  s->SetTempDir(Folder().Path());
   s->SetWidth(FrameWidth);
   s->SetHeight(FrameHeight);
   s->SetBits(bits);
@@ -57,107 +72,266 @@ std::unique_ptr<TFrameStorage> Storage(uint8_t mode, int32_t bits, bool packed, 
   return s;
 }
 
-void AddFrames(benchmark::State &state, uint8_t mode) {
-  auto s = Storage(mode, 8, false);
-  const std::vector<uint8_t> frame = RandomBytes(FrameSamples);
-  for (auto _ : state) {
-    if (!s->AddFrame(frame.data())) {
-      state.PauseTiming();
-      s->Reset();
-      state.ResumeTiming();
-      if (!s->AddFrame(frame.data())) state.SkipWithError("AddFrame failed");
-    }
+// ---- Memory mode: 25 frames a turn into the buffer, and by memcpy into its block ----
+
+constexpr int MemoryTurnFrames = 25;
+
+// The peer copies into the buffer's own block, a frame's place after another from half-way
+// on, so that the two differ in AddFrame's own work only and not in the pages they meet.
+struct TMemoryWrites {
+  std::vector<uint8_t> frame = RandomBytes(FrameSamples);
+  std::unique_ptr<TFrameStorage> storage = Storage(StorageMemory, 8, false);
+  size_t slot = storage->F.Capacity / 2;
+  bool failed = false;
+};
+TMemoryWrites *gMemoryWrites = nullptr;
+
+// A full buffer starts again from its first frame, as a new recording would.
+void AddFrameMemoryTurn() {
+  TMemoryWrites &w = *gMemoryWrites;
+  for (int i = 0; i < MemoryTurnFrames; ++i) {
+    if (w.storage->AddFrame(w.frame.data())) continue;
+    w.storage->Reset();
+    if (!w.storage->AddFrame(w.frame.data())) w.failed = true;
   }
-  state.SetItemsProcessed(state.iterations());
-  state.SetBytesProcessed(state.iterations() * int64_t(frame.size()));
 }
 
-void BM_AddFrameMemory(benchmark::State &state) { AddFrames(state, StorageMemory); }
-
-void BM_MemcpyFrames(benchmark::State &state) {
-  const std::vector<uint8_t> frame = RandomBytes(FrameSamples);
-  std::vector<uint8_t> block(BlockBytes, 0xFF);
-  const size_t slots = BlockBytes / 442368;
-  size_t slot = 0;
-  for (auto _ : state) {
-    std::memcpy(block.data() + slot * frame.size(), frame.data(), frame.size());
-    benchmark::ClobberMemory();
-    slot = slot + 1 == slots ? 0 : slot + 1;
+void MemcpyTurn() {
+  TMemoryWrites &w = *gMemoryWrites;
+  for (int i = 0; i < MemoryTurnFrames; ++i) {
+    std::memcpy(w.storage->F.Memory + w.slot * w.frame.size(), w.frame.data(), w.frame.size());
+    w.slot = w.slot + 1 == w.storage->F.Capacity ? 0 : w.slot + 1;
   }
-  state.SetItemsProcessed(state.iterations());
-  state.SetBytesProcessed(state.iterations() * int64_t(frame.size()));
+}
+
+void MemoryWritesBody(benchmark::State &state, const std::vector<vmbench::TPeer> &peers) {
+  TMemoryWrites writes;
+  if (writes.storage->F.Allocation != StorageMemory || writes.storage->F.Capacity < 2)
+    return state.SkipWithError("no memory block");
+  gMemoryWrites = &writes;
+  vmbench::RunInTurn(state, AddFrameMemoryTurn, peers);
+  gMemoryWrites = nullptr;
+  if (writes.failed) state.SkipWithError("AddFrame failed");
+}
+
+// ---- Memory mode's allocation ----
+
+// The peers' block: a plain mapping, given back after each call.
+void *gPeerBlock = nullptr;
+size_t gPeerBytes = 0;
+
+void *Map(size_t sizeBytes, int extraFlags) {
+  void *block = mmap(nullptr, sizeBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | extraFlags, -1, 0);
+  return block == MAP_FAILED ? nullptr : block;
+}
+
+void MapAndFill() {
+  gPeerBlock = Map(gPeerBytes, 0);
+  if (!gPeerBlock) return;
+  std::memset(gPeerBlock, 0xFF, gPeerBytes);
+  std::memset(gPeerBlock, 0, gPeerBytes);
+}
+
+void MapPopulated() { gPeerBlock = Map(gPeerBytes, MAP_POPULATE); }
+
+void Unmap() {
+  if (gPeerBlock) munmap(gPeerBlock, gPeerBytes);
+  gPeerBlock = nullptr;
+}
+
+struct TCommitCase {
+  const char *Name;  // beside the size in the benchmark's name; "" for the way AllocMemory takes
+  plat::CommitWay Way;
+};
+constexpr TCommitCase CommitCases[] = {{"", plat::CommitWay::Fastest},
+                                       {"touch pages", plat::CommitWay::TouchPages},
+                                       {"small pages", plat::CommitWay::SmallPages}};
+
+// AllocMemory of `bytes` (the buffer's memory figures set to that) against the peers, the
+// block given back after each call; skipped where the machine has not that much to spare.
+void AllocationBody(benchmark::State &state, const std::vector<vmbench::TPeer> &peers,
+                    uint64_t bytes, plat::CommitWay way) {
+  plat::SetMemoryFiguresOverride(nullptr);
+  const plat::MemoryFigures machine = plat::GlobalMemoryStatus();
+  if (machine.availBytes < bytes + (uint64_t(2) << 30))
+    return state.SkipWithError("not that much memory to spare");
+  const plat::MemoryFigures figures{bytes, machine.totalBytes};
+  plat::SetMemoryFiguresOverride(&figures);
+  plat::SetCommitWayOverride(way);
+  TFrameStorage storage;
+  storage.SetTempDir(Folder().Path());
+  gPeerBytes = size_t(std::min(bytes, StorageMaxBytes));
+  bool failed = false;
+  vmbench::RunInTurn(
+      state,
+      [&] { failed |= !storage.AllocMemory() || storage.F.CapacityBytes != gPeerBytes; },
+      peers, vmbench::TCompare::Best, [&] { storage.Release(); });
+  plat::SetCommitWayOverride(plat::CommitWay::Fastest);
+  if (failed) state.SkipWithError("AllocMemory failed");
+}
+
+void RegisterAllocations() {
+  for (uint64_t gib : {1, 4}) {
+    for (const TCommitCase &c : CommitCases) {
+      // The other ways once, at the smaller size, beside the populating mmap only (the fills
+      // take seconds).
+      if (*c.Name && gib != 1) continue;
+      std::vector<vmbench::TPeer> peers;
+      if (!*c.Name) peers.push_back({"mmap + fill 0xFF + fill 0", MapAndFill, 2.0, "", Unmap});
+      peers.push_back({"mmap MAP_POPULATE", MapPopulated, 0, "small pages", Unmap});
+      const std::string name =
+          "AllocMemory " + std::to_string(gib) + " GiB" + (*c.Name ? std::string(", ") + c.Name : "");
+      vmbench::RegisterInTurn(name, peers,
+                              [bytes = gib << 30, way = c.Way](benchmark::State &state,
+                                                               const std::vector<vmbench::TPeer> &p) {
+                                AllocationBody(state, p, bytes, way);
+                              })
+          ->Iterations(gib == 1 ? 3 : 2)
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+}
+
+// ---- Packed frames: GetFrame from memory, and the packing kernels ----
+
+// Plain loops as one would write them for one sample width: a group of samples at a time
+// through a 64-bit word, the group's size known to the compiler.
+template <int Bits>
+void PlainPack(const uint16_t *src, uint8_t *dst, size_t samples) {
+  constexpr size_t group = Bits == 10 ? 4 : 2, bytes = group * Bits / 8;
+  constexpr uint64_t mask = (uint64_t(1) << Bits) - 1;
+  for (size_t i = 0; i + group <= samples; i += group, dst += bytes) {
+    uint64_t v = 0;
+    for (size_t k = 0; k < group; ++k) v |= (src[i + k] & mask) << (k * Bits);
+    for (size_t b = 0; b < bytes; ++b) dst[b] = uint8_t(v >> (8 * b));
+  }
+}
+
+template <int Bits>
+void PlainUnpack(const uint8_t *src, uint16_t *dst, size_t samples) {
+  constexpr size_t group = Bits == 10 ? 4 : 2, bytes = group * Bits / 8;
+  constexpr uint64_t mask = (uint64_t(1) << Bits) - 1;
+  for (size_t i = 0; i + group <= samples; i += group, src += bytes) {
+    uint64_t v = 0;
+    for (size_t b = 0; b < bytes; ++b) v |= uint64_t(src[b]) << (8 * b);
+    for (size_t k = 0; k < group; ++k) dst[i + k] = uint16_t((v >> (k * Bits)) & mask);
+  }
+}
+
+void PlainPack(int bits, const uint16_t *src, uint8_t *dst, size_t samples) {
+  bits == 10 ? PlainPack<10>(src, dst, samples) : PlainPack<12>(src, dst, samples);
+}
+
+void PlainUnpack(int bits, const uint8_t *src, uint16_t *dst, size_t samples) {
+  bits == 10 ? PlainUnpack<10>(src, dst, samples) : PlainUnpack<12>(src, dst, samples);
 }
 
 // Frames read back in turn from a buffer holding 100 of them (more than the caches hold).
 constexpr uint32_t StoredFrames = 100;
 
-void BM_GetFramePacked10(benchmark::State &state) {
-  auto s = Storage(StorageMemory, 10, true);
-  const std::vector<uint8_t> frame = RandomBytes(FrameSamples * 2);
-  for (uint32_t i = 0; i < StoredFrames; ++i) s->AddFrame(frame.data());
-  std::vector<uint8_t> dest(frame.size());
-  uint32_t index = 0;
-  for (auto _ : state) {
-    if (!s->GetFrame(dest.data(), index)) state.SkipWithError("GetFrame failed");
-    benchmark::ClobberMemory();
-    index = index + 1 == StoredFrames ? 0 : index + 1;
-  }
-  state.SetItemsProcessed(state.iterations());
-  state.SetBytesProcessed(state.iterations() * int64_t(frame.size()));
+// Frames read back in turn, ours by GetFrame from a buffer of StoredFrames frames, the peer's
+// by its own turn (a different frame from ours at each turn); the turns reach it through
+// gReads.
+struct TReads {
+  std::vector<uint8_t> frame, ours, peer;
+  std::unique_ptr<TFrameStorage> storage;
+  std::vector<uint8_t> peerBlock;  // the peer's own frames, where it has them apart
+  uint32_t ourIndex = 0, peerIndex = StoredFrames / 2;
+  bool failed = false;
+  TReads(uint8_t mode, int32_t bits, bool packed)
+      : frame(RandomBytes(FrameSamples * (bits > 8 ? 2 : 1))),
+        ours(frame),
+        peer(frame),
+        storage(Storage(mode, bits, packed)) {}
+};
+TReads *gReads = nullptr;
+
+void GetFrameTurn() {
+  TReads &r = *gReads;
+  if (!r.storage->GetFrame(r.ours.data(), r.ourIndex)) r.failed = true;
+  r.ourIndex = (r.ourIndex + 1) % StoredFrames;
 }
 
-void BM_CopyUnpacked10(benchmark::State &state) {
-  const size_t frameBytes = FrameSamples * 2;
-  std::vector<uint8_t> block(StoredFrames * frameBytes, 0xFF), dest(frameBytes);
-  uint32_t index = 0;
-  for (auto _ : state) {
-    std::memcpy(dest.data(), block.data() + index * frameBytes, frameBytes);
-    benchmark::ClobberMemory();
-    index = index + 1 == StoredFrames ? 0 : index + 1;
-  }
+// Stores StoredFrames frames, then runs the turns.
+void ReadsBody(benchmark::State &state, const std::vector<vmbench::TPeer> &peers, TReads &reads) {
+  for (uint32_t i = 0; i < StoredFrames; ++i)
+    if (!reads.storage->AddFrame(reads.frame.data())) return state.SkipWithError("AddFrame failed");
+  gReads = &reads;
+  vmbench::RunInTurn(state, GetFrameTurn, peers);
+  gReads = nullptr;
+  if (reads.failed) state.SkipWithError("a read failed");
   state.SetItemsProcessed(state.iterations());
-  state.SetBytesProcessed(state.iterations() * int64_t(frameBytes));
 }
 
-// One 768 x 576 frame packed or unpacked by one instruction set's kernel (range 0: the set,
-// range 1: 10 or 12 bits, range 2: 1 to pack); the peer copies the unpacked frame.
-void BM_PackKernel(benchmark::State &state) {
-  const TKernelIsa isa = TKernelIsa(state.range(0));
-  const int bits = int(state.range(1));
-  if (!SelectPackIsa(isa)) {
-    state.SkipWithError("instruction set missing");
-    return;
-  }
-  const std::vector<uint8_t> samples = RandomBytes(FrameSamples * 2);
-  std::vector<uint8_t> packed(PackedBytes(bits, FrameSamples)), unpacked(FrameSamples * 2);
-  PackSamples(bits, reinterpret_cast<const uint16_t *>(samples.data()), packed.data(), FrameSamples);
-  for (auto _ : state) {
-    if (state.range(2))
-      PackSamples(bits, reinterpret_cast<const uint16_t *>(samples.data()), packed.data(), FrameSamples);
-    else
-      UnpackSamples(bits, packed.data(), reinterpret_cast<uint16_t *>(unpacked.data()), FrameSamples);
-    benchmark::ClobberMemory();
-  }
-  SelectPackIsa(BestKernelIsa());
-  state.SetItemsProcessed(state.iterations());
-  state.SetBytesProcessed(state.iterations() * int64_t(FrameSamples * 2));
+// GetFrame of 10-bit packed frames from memory, and the plain loop unpacking the peer's own
+// block of the same frames packed.
+void PlainUnpackTurn() {
+  TReads &r = *gReads;
+  const size_t packed = PackedBytes(10, FrameSamples);
+  PlainUnpack(10, r.peerBlock.data() + r.peerIndex * packed, reinterpret_cast<uint16_t *>(r.peer.data()),
+              FrameSamples);
+  r.peerIndex = (r.peerIndex + 1) % StoredFrames;
 }
 
-void BM_MemcpyUnpackedFrame(benchmark::State &state) {
-  const std::vector<uint8_t> samples = RandomBytes(FrameSamples * 2);
-  std::vector<uint8_t> copy(samples.size());
-  for (auto _ : state) {
-    std::memcpy(copy.data(), samples.data(), samples.size());
-    benchmark::ClobberMemory();
+void PackedReadsBody(benchmark::State &state, const std::vector<vmbench::TPeer> &peers) {
+  TReads reads(StorageMemory, 10, true);
+  const size_t packed = PackedBytes(10, FrameSamples);
+  reads.peerBlock.resize(StoredFrames * packed);
+  for (uint32_t i = 0; i < StoredFrames; ++i)
+    PlainPack(10, reinterpret_cast<const uint16_t *>(reads.frame.data()), reads.peerBlock.data() + i * packed,
+              FrameSamples);
+  ReadsBody(state, peers, reads);
+}
+
+// One 768 x 576 frame packed or unpacked by one instruction set's kernel, in turn with the
+// plain loop that does the same and with memcpy of the unpacked frame (no packing: the bound).
+struct TPackCase {
+  std::vector<uint8_t> samples = RandomBytes(FrameSamples * 2), unpacked = samples, copy = samples;
+  std::vector<uint8_t> packed;
+  int bits;
+  explicit TPackCase(int Bits) : packed(PackedBytes(Bits, FrameSamples)), bits(Bits) {
+    PackSamples(bits, Words(samples), packed.data(), FrameSamples);
   }
-  state.SetItemsProcessed(state.iterations());
-  state.SetBytesProcessed(state.iterations() * int64_t(samples.size()));
+  static uint16_t *Words(std::vector<uint8_t> &v) { return reinterpret_cast<uint16_t *>(v.data()); }
+};
+TPackCase *gPack = nullptr;
+
+void RegisterPackKernels() {
+  for (int bits : {10, 12})
+    for (bool pack : {true, false})
+      for (TKernelIsa isa : {TKernelIsa::Avx2, TKernelIsa::Sse2, TKernelIsa::Reference}) {
+        if (!SelectPackIsa(isa)) continue;
+        SelectPackIsa(BestKernelIsa());
+        const std::string name = std::string(pack ? "PackSamples " : "UnpackSamples ") +
+                                 std::to_string(bits) + "/" + KernelIsaName(isa);
+        const vmbench::TRun plain =
+            pack ? vmbench::TRun([] { PlainPack(gPack->bits, TPackCase::Words(gPack->samples), gPack->packed.data(), FrameSamples); })
+                 : vmbench::TRun([] { PlainUnpack(gPack->bits, gPack->packed.data(), TPackCase::Words(gPack->unpacked), FrameSamples); });
+        const vmbench::TRun ours =
+            pack ? vmbench::TRun([] { PackSamples(gPack->bits, TPackCase::Words(gPack->samples), gPack->packed.data(), FrameSamples); })
+                 : vmbench::TRun([] { UnpackSamples(gPack->bits, gPack->packed.data(), TPackCase::Words(gPack->unpacked), FrameSamples); });
+        const double goal = isa == BestKernelIsa() ? 1.0 : 0;
+        vmbench::RegisterInTurn(
+            name,
+            {{pack ? "plain packing loop" : "plain unpacking loop", plain, goal, ""},
+             {"memcpy of the unpacked frame",
+              [] { std::memcpy(gPack->copy.data(), gPack->samples.data(), gPack->samples.size()); }, 0,
+              "no packing: the bound"}},
+            [isa, bits, ours](benchmark::State &state, const std::vector<vmbench::TPeer> &peers) {
+              TPackCase c(bits);
+              gPack = &c;
+              SelectPackIsa(isa);
+              vmbench::RunInTurn(state, ours, peers);
+              SelectPackIsa(BestKernelIsa());
+              gPack = nullptr;
+            });
+      }
 }
 
 // ---- Disk mode, ours and its peers in turn, so that the load of other processes on the
 // disk hits them alike ----
 
-// The peers' files: plain O_DSYNC pwrite loops in the temporary folder, like ours, into a
+// The peers' files: plain O_DSYNC pwrite loops in the program's folder, like ours, into a
 // file grown by each write, one allocated beforehand (fallocate), or one written through
 // beforehand, whose writes then change no block map and need no journal commit.
 enum class TPeerFile { Growing, Allocated, Written };
@@ -208,7 +382,7 @@ constexpr int DiskTurnFrames = 25, DiskTurns = 24;
 static_assert(DiskTurnFrames * DiskTurns <= BlockBytes / ((FrameSamples + 15) / 16 * 16));
 
 std::string PeerFileName(TPeerFile kind) {
-  return DefaultTempDir() + "bench_pwrite_" + std::to_string(int(kind)) + ".tmp";
+  return Folder().File("bench_pwrite_" + std::to_string(int(kind)) + ".tmp");
 }
 
 // What one repetition of the disk writes works on; the turns reach it through gDiskWrites.
@@ -245,39 +419,19 @@ void DiskWritesBody(benchmark::State &state, const std::vector<vmbench::TPeer> &
   state.SetItemsProcessed(state.iterations() * DiskTurnFrames);
 }
 
-// GetFrame of unpacked frames from a buffer file of StoredFrames frames against a plain pread
-// of the same file, each reading its own frames in turn (both from the page cache).
-
-struct TDiskReads {
-  std::vector<uint8_t> frame = RandomBytes(FrameSamples), ours = frame, peer = frame;
-  std::unique_ptr<TFrameStorage> storage = Storage(StorageFile, 8, false);
-  uint32_t ourIndex = 0, peerIndex = StoredFrames / 2;
-  bool failed = false;
-};
-TDiskReads *gDiskReads = nullptr;
-
-void GetFrameTurn() {
-  TDiskReads &r = *gDiskReads;
-  if (!r.storage->GetFrame(r.ours.data(), r.ourIndex)) r.failed = true;
-  r.ourIndex = (r.ourIndex + 1) % StoredFrames;
-}
+// GetFrame of unpacked frames from a buffer file against a plain pread of the same file
+// (both from the page cache).
 
 void PreadTurn() {
-  TDiskReads &r = *gDiskReads;
+  TReads &r = *gReads;
   const uint64_t size = r.storage->F.FrameSize;
   if (!plat::ReadAt(r.storage->F.FileHandle, r.peer.data(), size, r.peerIndex * size)) r.failed = true;
   r.peerIndex = (r.peerIndex + 1) % StoredFrames;
 }
 
 void DiskReadsBody(benchmark::State &state, const std::vector<vmbench::TPeer> &peers) {
-  TDiskReads reads;
-  for (uint32_t i = 0; i < StoredFrames; ++i)
-    if (!reads.storage->AddFrame(reads.frame.data())) return state.SkipWithError("AddFrame failed");
-  gDiskReads = &reads;
-  vmbench::RunInTurn(state, GetFrameTurn, peers);
-  gDiskReads = nullptr;
-  if (reads.failed) state.SkipWithError("a read failed");
-  state.SetItemsProcessed(state.iterations());
+  TReads reads(StorageFile, 8, false);
+  ReadsBody(state, peers, reads);
 }
 
 // ---- 60 s of recording to disk at 25 frames a second, as the window thread records ----
@@ -340,26 +494,20 @@ void RegisterDiskPairs() {
   vmbench::RegisterInTurn("BM_GetFrameDisk", {{"pread", PreadTurn, 0.95, ""}}, DiskReadsBody);
 }
 
-BENCHMARK(BM_AddFrameMemory);
-BENCHMARK(BM_MemcpyFrames);
-BENCHMARK(BM_GetFramePacked10);
-BENCHMARK(BM_CopyUnpacked10);
-BENCHMARK(BM_PackKernel)->ArgsProduct({{0, 1, 2}, {10, 12}, {1, 0}})->ArgNames({"isa", "bits", "pack"});
-BENCHMARK(BM_MemcpyUnpackedFrame);
-
 }  // namespace
 
 int main(int argc, char **argv) {
+  if (Folder().Path().empty()) {
+    std::fprintf(stderr, "cannot make a folder of this program's own\n");
+    return 1;
+  }
   if (vmbench::LongRunAsked(argc, argv))
     benchmark::RegisterBenchmark("BM_AddFrameDisk60s", BM_AddFrameDisk60s)->Iterations(1)->Unit(benchmark::kSecond);
-  vmbench::CompareRuns("BM_AddFrameMemory", "BM_MemcpyFrames", "items_per_second");
+  vmbench::RegisterInTurn("AddFrame memory", {{"memcpy into the block", MemcpyTurn, 0.9, ""}}, MemoryWritesBody);
+  RegisterAllocations();
   RegisterDiskPairs();
-  vmbench::CompareRuns("BM_GetFramePacked10", "BM_CopyUnpacked10", "items_per_second");
-  for (int bits : {10, 12})
-    for (int pack : {1, 0})
-      for (int isa = 0; isa < 3; ++isa)
-        vmbench::CompareRuns("BM_PackKernel/isa:" + std::to_string(isa) +
-                                 "/bits:" + std::to_string(bits) + "/pack:" + std::to_string(pack),
-                             "BM_MemcpyUnpackedFrame", "items_per_second");
+  vmbench::RegisterInTurn("GetFrame packed 10", {{"plain unpacking loop", PlainUnpackTurn, 1.0, ""}},
+                          PackedReadsBody);
+  RegisterPackKernels();
   return vmbench::RunAndReport(argc, argv);
 }

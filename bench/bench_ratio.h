@@ -2,14 +2,17 @@
 // bench program prints at its end (or appends to the file named by --ratios_out, which the
 // program ratio_table then prints as one table; `make bench` does that).
 //
-// A ratio is peer time / our time: above 1 ours is faster. Two ways to get one:
-// - RegisterInTurn: one benchmark runs ours and its peers in turn, iteration by iteration, the
-//   order turning each iteration, so that load from other processes hits them alike; each
-//   repetition gives best peer time / best own time (or the means, for changing work).
-// - CompareRuns: two benchmarks measured apart, compared by a rate counter of the same
-//   repetition (for work that cannot run in small turns).
-// With --benchmark_repetitions the table gives the median over the repetitions and their range;
-// when the display gets aggregates only, the median and the standard deviation.
+// A ratio is peer time / our time: above 1 ours is faster. RegisterInTurn registers one
+// benchmark that runs ours and its peers in turn, iteration by iteration (a chunk of work
+// each), the order turning each iteration, so that load from other processes hits them
+// alike; each repetition gives best peer time / best own time (or the means, for changing
+// work). With --benchmark_repetitions the table gives the median over the repetitions and
+// their range; when the display gets aggregates only, the median and the standard deviation.
+//
+// Every row a program registers is expected in the table: a program first writes the rows
+// it will measure (all of them, or those its --benchmark_filter selects), and a row that then
+// gives no ratio (its benchmark failed or was skipped, or the program died) is shown as
+// missing, and the table ends with an error naming it.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -22,6 +25,8 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,12 +36,17 @@ namespace vmbench {
 using TRun = std::function<void()>;
 
 struct TPeer {
-  TPeer(std::string name, TRun run, double goal = 0, std::string note = "")
-      : Name(std::move(name)), Run(std::move(run)), Goal(goal), Note(std::move(note)) {}
+  TPeer(std::string name, TRun run, double goal = 0, std::string note = "", TRun after = {})
+      : Name(std::move(name)),
+        Run(std::move(run)),
+        Goal(goal),
+        Note(std::move(note)),
+        After(std::move(after)) {}
   std::string Name;
   TRun Run;
   double Goal;       // the least ratio aimed at; 0: none
   std::string Note;  // shown beside the ratio, e.g. that the peer runs scalar code only
+  TRun After;        // untimed, after each call of Run (to give back what it took); may be empty
 };
 
 // Seconds one call of Run takes, its stores done.
@@ -61,10 +71,12 @@ inline std::string RatioCounter(size_t Peer) { return "ratio" + std::to_string(P
 enum class TCompare { Best, Mean };
 
 // Runs Ours and every peer once an iteration, starting with a different one each iteration;
-// our time is the iteration time (register with UseManualTime). Counters: "us", our time,
-// and RatioCounter(i), the time of peer i / our time.
+// after each call its After (OursAfter for ours) runs untimed. Our time is the iteration time
+// (register with UseManualTime). Counters: "us", our time, and RatioCounter(i), the time of
+// peer i / our time.
 inline TBestTimes RunInTurn(benchmark::State &State, const TRun &Ours,
-                            const std::vector<TPeer> &Peers, TCompare By = TCompare::Best) {
+                            const std::vector<TPeer> &Peers, TCompare By = TCompare::Best,
+                            const TRun &OursAfter = {}) {
   const size_t n = Peers.size() + 1;  // ours is 0
   std::vector<double> best(n, 1e9), total(n, 0);
   size_t first = 0;
@@ -73,6 +85,8 @@ inline TBestTimes RunInTurn(benchmark::State &State, const TRun &Ours,
     for (size_t k = 0; k < n; ++k) {
       const size_t who = (first + k) % n;
       const double s = SecondsOf(who == 0 ? Ours : Peers[who - 1].Run);
+      const TRun &after = who == 0 ? OursAfter : Peers[who - 1].After;
+      if (after) after();
       best[who] = std::min(best[who], s);
       total[who] += s;
       if (who == 0) ours = s;
@@ -91,13 +105,11 @@ inline TBestTimes RunInTurn(benchmark::State &State, const TRun &Ours,
   return t;
 }
 
-// One row of the table: a paired benchmark's ratio to one peer, or two runs compared.
+// One row of the table: a benchmark's ratio to one of its peers.
 struct TRow {
   std::string Ours, Peer;  // what is compared, as the table shows it
   std::string OursRun;     // run name: the benchmark's name, with "/" and its arguments if any
-  size_t PeerIndex = 0;    // paired: the peer's place in its benchmark
-  std::string PeerRun;     // compared: the peer's run; empty for a paired row
-  std::string Rate;        // compared: the counter that is larger for faster work
+  size_t PeerIndex = 0;    // the peer's place in its benchmark
   double Goal = 0;
   std::string Note;
 };
@@ -115,7 +127,7 @@ using TBody = std::function<void(benchmark::State &, const std::vector<TPeer> &)
 inline benchmark::internal::Benchmark *RegisterInTurn(const std::string &Name,
                                                       std::vector<TPeer> Peers, TBody Body) {
   for (size_t i = 0; i < Peers.size(); ++i)
-    Rows().push_back({Name, Peers[i].Name, Name, i, "", "", Peers[i].Goal, Peers[i].Note});
+    Rows().push_back({Name, Peers[i].Name, Name, i, Peers[i].Goal, Peers[i].Note});
   return benchmark::RegisterBenchmark(
              Name.c_str(),
              [Peers = std::move(Peers), Body = std::move(Body)](benchmark::State &State) {
@@ -132,13 +144,6 @@ inline benchmark::internal::Benchmark *RegisterInTurn(const std::string &Name, T
                                                  const std::vector<TPeer> &Peers) {
                           RunInTurn(State, Ours, Peers);
                         });
-}
-
-// A row comparing two benchmarks measured apart, by a counter that is larger for faster work
-// ("items_per_second"): ratio = ours / peer within each repetition.
-inline void CompareRuns(const std::string &OursRun, const std::string &PeerRun,
-                        const std::string &Rate, double Goal = 0, const std::string &Note = "") {
-  Rows().push_back({OursRun, PeerRun, OursRun, 0, PeerRun, Rate, Goal, Note});
 }
 
 // The counters of every run, by run name: one set per repetition, and the aggregates.
@@ -164,7 +169,7 @@ class TRatioReporter : public benchmark::ConsoleReporter {
   }
 };
 
-// One row as measured: median ratio, its spread, our time per call or item.
+// One row as measured: median ratio, its spread, our time per call.
 struct TMeasured {
   double Ratio = 0, Low = 0, High = 0, OursUs = 0;
   int Repetitions = 0;  // 0: from aggregates, Low..High is then the median +- one deviation
@@ -181,60 +186,30 @@ inline double CounterOf(const benchmark::UserCounters &c, const std::string &Nam
   return it == c.end() ? NAN : it->second.value;
 }
 
-// Our time per call (paired) or per item (compared), and the ratio, from one set of counters
-// of each side.
-inline void RowValues(const TRow &Row, const benchmark::UserCounters &Ours,
-                      const benchmark::UserCounters *Peer, double &OursUs, double &Ratio) {
-  if (Row.PeerRun.empty()) {
-    OursUs = CounterOf(Ours, "us");
-    Ratio = CounterOf(Ours, RatioCounter(Row.PeerIndex));
-  } else {
-    const double ours = CounterOf(Ours, Row.Rate), peer = Peer ? CounterOf(*Peer, Row.Rate) : NAN;
-    OursUs = 1e6 / ours;
-    Ratio = ours / peer;
-  }
-}
-
 inline bool Measure(const TRatioReporter &R, const TRow &Row, TMeasured &M) {
-  const auto ours = R.Repetitions.find(Row.OursRun);
-  const auto peer = R.Repetitions.find(Row.PeerRun.empty() ? Row.OursRun : Row.PeerRun);
-  if (ours != R.Repetitions.end() && peer != R.Repetitions.end()) {
+  const std::string ratioCounter = RatioCounter(Row.PeerIndex);
+  if (const auto reps = R.Repetitions.find(Row.OursRun); reps != R.Repetitions.end()) {
     std::vector<double> ratios, times;
-    for (size_t i = 0; i < ours->second.size() && i < peer->second.size(); ++i) {
-      double us, ratio;
-      RowValues(Row, ours->second[i], &peer->second[i], us, ratio);
-      if (std::isfinite(ratio)) ratios.push_back(ratio), times.push_back(us);
+    for (const benchmark::UserCounters &c : reps->second) {
+      const double ratio = CounterOf(c, ratioCounter);
+      if (std::isfinite(ratio)) ratios.push_back(ratio), times.push_back(CounterOf(c, "us"));
     }
     if (ratios.empty()) return false;
     M = {Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
          *std::max_element(ratios.begin(), ratios.end()), Median(times), int(ratios.size())};
     return true;
   }
-  // Aggregates only: the median (or mean) of each side, spread by the ratio's deviation.
-  const auto aggOurs = R.Aggregates.find(Row.OursRun);
-  const auto aggPeer = R.Aggregates.find(Row.PeerRun.empty() ? Row.OursRun : Row.PeerRun);
-  if (aggOurs == R.Aggregates.end() || aggPeer == R.Aggregates.end()) return false;
-  const auto central = [](const std::map<std::string, benchmark::UserCounters> &a) {
-    const auto m = a.find("median");
-    return m != a.end() ? &m->second : a.count("mean") ? &a.at("mean") : nullptr;
-  };
-  const benchmark::UserCounters *o = central(aggOurs->second), *p = central(aggPeer->second);
-  if (!o || !p) return false;
-  RowValues(Row, *o, p, M.OursUs, M.Ratio);
+  // Aggregates only: the median (or mean), spread by the ratio's deviation.
+  const auto agg = R.Aggregates.find(Row.OursRun);
+  if (agg == R.Aggregates.end()) return false;
+  const auto &a = agg->second;
+  const benchmark::UserCounters *central =
+      a.count("median") ? &a.at("median") : a.count("mean") ? &a.at("mean") : nullptr;
+  if (!central) return false;
+  M.OursUs = CounterOf(*central, "us");
+  M.Ratio = CounterOf(*central, ratioCounter);
   if (!std::isfinite(M.Ratio)) return false;
-  // A compared row's deviation from those of its two rates, relative, as for a quotient.
-  const auto deviationOf = [](const std::map<std::string, benchmark::UserCounters> &a,
-                              const std::string &Counter) {
-    return a.count("stddev") ? CounterOf(a.at("stddev"), Counter) : NAN;
-  };
-  double deviation;
-  if (Row.PeerRun.empty()) {
-    deviation = deviationOf(aggOurs->second, RatioCounter(Row.PeerIndex));
-  } else {
-    const double ours = deviationOf(aggOurs->second, Row.Rate) / CounterOf(*o, Row.Rate);
-    const double peer = deviationOf(aggPeer->second, Row.Rate) / CounterOf(*p, Row.Rate);
-    deviation = M.Ratio * std::sqrt(ours * ours + peer * peer);
-  }
+  const double deviation = a.count("stddev") ? CounterOf(a.at("stddev"), ratioCounter) : NAN;
   M.Low = M.Ratio - (std::isfinite(deviation) ? deviation : 0);
   M.High = M.Ratio + (std::isfinite(deviation) ? deviation : 0);
   M.Repetitions = 0;
@@ -261,73 +236,139 @@ inline std::vector<std::string> SplitTabs(const std::string &Line) {
   return fields;
 }
 
-// Prints lines of FormatLine as one table, grouped by program in the order they come.
-inline void PrintTable(const std::vector<std::string> &Lines, FILE *Out = stdout) {
+// The line that says a program will measure Row.
+constexpr const char *ExpectTag = "expect";
+inline std::string ExpectLine(const std::string &Program, const TRow &Row) {
+  return std::string(ExpectTag) + "\t" + Program + "\t" + Row.Ours + "\t" + Row.Peer;
+}
+
+// Prints the lines of FormatLine as one table, grouped by program in the order they come; a
+// row that an ExpectLine names and no FormatLine gives is shown as missing at the end of its
+// program. Returns the missing rows, as "program: benchmark / peer".
+inline std::vector<std::string> PrintTable(const std::vector<std::string> &Lines,
+                                           FILE *Out = stdout) {
   constexpr size_t FieldCount = 11;
-  std::vector<std::vector<std::string>> rows;
-  for (const std::string &line : Lines)
-    if (auto f = SplitTabs(line); f.size() == FieldCount) rows.push_back(std::move(f));
-  size_t oursWidth = 9, peerWidth = 4;
-  for (const auto &f : rows) {
-    oursWidth = std::max(oursWidth, f[1].size());
-    peerWidth = std::max(peerWidth, f[2].size());
+  std::vector<std::string> programs;
+  std::map<std::string, std::vector<std::vector<std::string>>> rows;  // by program
+  std::set<std::vector<std::string>> measured, expected;             // program, ours, peer
+  std::vector<std::vector<std::string>> expectations;
+  const auto program = [&](const std::string &name) {
+    if (!rows.count(name)) programs.push_back(name), rows[name];
+  };
+  for (const std::string &line : Lines) {
+    std::vector<std::string> f = SplitTabs(line);
+    if (f.size() == FieldCount) {
+      program(f[0]);
+      measured.insert({f[0], f[1], f[2]});
+      rows[f[0]].push_back(std::move(f));
+    } else if (f.size() == 4 && f[0] == ExpectTag) {
+      program(f[1]);
+      if (expected.insert({f[1], f[2], f[3]}).second) expectations.push_back({f[1], f[2], f[3]});
+    }
   }
+  std::vector<std::string> missing;
+  for (const auto &e : expectations) {
+    if (measured.count(e)) continue;
+    missing.push_back(e[0] + ": " + e[1] + " / " + e[2]);
+    rows[e[0]].push_back({e[0], e[1], e[2], "-", "-", "MISSING", "", "", "0", "0", "no ratio"});
+  }
+  size_t oursWidth = 9, peerWidth = 4;
+  for (const auto &[name, list] : rows)
+    for (const auto &f : list) {
+      oursWidth = std::max(oursWidth, f[1].size());
+      peerWidth = std::max(peerWidth, f[2].size());
+    }
   std::fprintf(Out,
                "\nRatios to the peers (peer time / our time, above 1: ours is faster), median over "
                "the repetitions (n; 0: from aggregates, spread +- one deviation)\n");
-  std::fprintf(Out, "%-*s  %-*s %9s %9s %6s %13s %3s %6s     %s\n", int(oursWidth), "benchmark",
+  std::fprintf(Out, "%-*s  %-*s %9s %9s %7s %13s %3s %6s     %s\n", int(oursWidth), "benchmark",
                int(peerWidth), "peer", "ours us", "peer us", "ratio", "spread", "n", "goal",
                "note");
-  std::string program;
-  for (const auto &f : rows) {
-    if (f[0] != program) std::fprintf(Out, "%s:\n", (program = f[0]).c_str());
-    const double ratio = std::atof(f[5].c_str()), goal = std::atof(f[9].c_str());
-    const std::string spread = f[6] + "-" + f[7];
-    const std::string verdict = goal <= 0 ? "" : ratio >= goal ? "ok" : "BELOW";
-    std::fprintf(Out, "%-*s  %-*s %9s %9s %6s %13s %3s %6s %-5s %s\n", int(oursWidth),
-                 f[1].c_str(), int(peerWidth), f[2].c_str(), f[3].c_str(), f[4].c_str(),
-                 f[5].c_str(), spread.c_str(), f[8].c_str(),
-                 goal > 0 ? (">=" + f[9]).c_str() : "-", verdict.c_str(),
-                 f[10].c_str());
+  for (const std::string &name : programs) {
+    std::fprintf(Out, "%s:\n", name.c_str());
+    for (const auto &f : rows[name]) {
+      const double ratio = std::atof(f[5].c_str()), goal = std::atof(f[9].c_str());
+      const std::string spread = f[6].empty() ? "" : f[6] + "-" + f[7];
+      const std::string verdict = goal <= 0 ? "" : ratio >= goal ? "ok" : "BELOW";
+      std::fprintf(Out, "%-*s  %-*s %9s %9s %7s %13s %3s %6s %-5s %s\n", int(oursWidth),
+                   f[1].c_str(), int(peerWidth), f[2].c_str(), f[3].c_str(), f[4].c_str(),
+                   f[5].c_str(), spread.c_str(), f[8].c_str(),
+                   goal > 0 ? (">=" + f[9]).c_str() : "-", verdict.c_str(), f[10].c_str());
+    }
+  }
+  if (!missing.empty()) {
+    std::fprintf(Out, "\n%zu expected rows gave no ratio:\n", missing.size());
+    for (const std::string &m : missing) std::fprintf(Out, "  %s\n", m.c_str());
+  }
+  return missing;
+}
+
+// Whether the benchmark library runs the benchmark Name under Filter: a regular expression
+// searched for in the name, negated by a leading "-"; empty or "all" runs every benchmark.
+inline bool FilterRuns(const std::string &Filter, const std::string &Name) {
+  if (Filter.empty() || Filter == "all") return true;
+  const bool negated = Filter[0] == '-';
+  try {
+    return std::regex_search(Name, std::regex(negated ? Filter.substr(1) : Filter)) != negated;
+  } catch (const std::regex_error &) {
+    return false;  // the benchmark library refuses it too
   }
 }
 
 // The main of a bench program: runs the benchmarks with the ratio reporter, then prints the
 // table, or appends its lines to the file of --ratios_out=FILE (that option is taken out of
-// the arguments; the others go to the benchmark library).
+// the arguments; the others go to the benchmark library). The rows to be measured go into the
+// file before the benchmarks run, so that the table names them even when the program dies.
+// The result is 1 when a row it measures gives no ratio.
 inline int RunAndReport(int argc, char **argv) {
-  std::string out;
+  std::string out, filter;
   std::vector<char *> args;
   for (int i = 0; i < argc; ++i) {
-    if (i > 0 && std::strncmp(argv[i], "--ratios_out=", 13) == 0)
+    if (i > 0 && std::strncmp(argv[i], "--ratios_out=", 13) == 0) {
       out = argv[i] + 13;
-    else
-      args.push_back(argv[i]);
+      continue;
+    }
+    if (i > 0 && std::strncmp(argv[i], "--benchmark_filter=", 19) == 0) filter = argv[i] + 19;
+    args.push_back(argv[i]);
+  }
+  const char *slash = std::strrchr(argv[0], '/');
+  const std::string program = slash ? slash + 1 : argv[0];
+  std::vector<const TRow *> expected;
+  for (const TRow &row : Rows())
+    if (FilterRuns(filter, row.OursRun)) expected.push_back(&row);
+  std::vector<std::string> lines;
+  for (const TRow *row : expected) lines.push_back(ExpectLine(program, *row));
+  const auto append = [&](const std::vector<std::string> &What) {
+    FILE *file = std::fopen(out.c_str(), "a");
+    if (!file) return false;
+    for (const std::string &line : What) std::fprintf(file, "%s\n", line.c_str());
+    return std::fclose(file) == 0;
+  };
+  if (!out.empty() && !append(lines)) {
+    std::fprintf(stderr, "cannot append to %s\n", out.c_str());
+    return 1;
   }
   int count = int(args.size());
   benchmark::Initialize(&count, args.data());
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const char *slash = std::strrchr(argv[0], '/');
-  const std::string program = slash ? slash + 1 : argv[0];
-  std::vector<std::string> lines;
-  for (const TRow &row : Rows()) {
+  std::vector<std::string> measured;
+  for (const TRow *row : expected) {
     TMeasured m;
-    if (Measure(reporter, row, m)) lines.push_back(FormatLine(program, row, m));
+    if (Measure(reporter, *row, m)) measured.push_back(FormatLine(program, *row, m));
   }
+  const bool whole = measured.size() == expected.size();
   if (out.empty()) {
+    lines.insert(lines.end(), measured.begin(), measured.end());
     PrintTable(lines);
-    return 0;
+    return whole ? 0 : 1;
   }
-  FILE *file = std::fopen(out.c_str(), "a");
-  if (!file) {
+  if (!append(measured)) {
     std::fprintf(stderr, "cannot append to %s\n", out.c_str());
     return 1;
   }
-  for (const std::string &line : lines) std::fprintf(file, "%s\n", line.c_str());
-  std::fclose(file);
-  return 0;
+  return whole ? 0 : 1;
 }
 
 // Whether a long (60 s) run is asked for: by VIDMORA_BENCH_LIVE or a --benchmark_filter, so

@@ -1,4 +1,5 @@
-// Prints the ratio lines that bench programs appended to files (--ratios_out) as one table.
+// Prints the ratio lines that bench programs appended to files (--ratios_out) as one table;
+// fails (exit status 1) when a row that a program said it would measure has no ratio.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -16,6 +17,8 @@ int main(int argc, char **argv) {
     }
     for (std::string line; std::getline(in, line);) lines.push_back(line);
   }
-  vmbench::PrintTable(lines);
-  return 0;
+  const std::vector<std::string> missing = vmbench::PrintTable(lines);
+  if (missing.empty()) return 0;
+  std::fprintf(stderr, "ratio_table: %zu rows missing\n", missing.size());
+  return 1;
 }

@@ -1,5 +1,5 @@
-// Look-up tables and the window copy of the simulated device: the window walk, the scalar
-// row and the choice of the row kernel, which follows the device's kernel path.
+// Look-up tables and the window copy of the simulated device: the window walk and the
+// choice of the table copy row, which follows the device's kernel path.
 #include "zy310_lut.h"
 
 #include <algorithm>
@@ -24,7 +24,7 @@ bool CopyWindowThroughLut(const uint8_t *Picture, int32_t Pitch, int32_t Rows, T
   const bool inside = Win.Left >= 0 && Win.Top >= 0 && Win.Width >= 0 && Win.Height >= 0 &&
                       int64_t{Win.Left} + Win.Width <= Pitch && int64_t{Win.Top} + Win.Height <= Rows;
   if (!inside || int64_t{Win.Width} * Win.Height > DestSize) return false;
-  const TLutRow lutRow = CurrentLutRow();
+  const vmlut::TLutRow lutRow = CurrentLutRow();
   for (int32_t j = 0; j < Win.Height; ++j) {
     const int32_t row = BottomUp ? Win.Top + Win.Height - 1 - j : Win.Top + j;
     lutRow(Picture + int64_t{row} * Pitch + Win.Left, Dest + int64_t{j} * Win.Width,
@@ -33,10 +33,6 @@ bool CopyWindowThroughLut(const uint8_t *Picture, int32_t Pitch, int32_t Rows, T
   return true;
 }
 
-void LutRowReference(const uint8_t *Src, uint8_t *Dest, size_t Bytes, const uint8_t *Lut) {
-  for (size_t x = 0; x < Bytes; ++x) Dest[x] = Lut[Src[x]];
-}
-
-TLutRow CurrentLutRow() {
-  return CopyKernelPath() == TCopyKernelPath::Avx2 ? LutRowAvx2 : LutRowReference;
+vmlut::TLutRow CurrentLutRow() {
+  return CopyKernelPath() == TCopyKernelPath::Avx2 ? vmlut::LutRowAvx2 : vmlut::LutRowReference;
 }

@@ -1,9 +1,12 @@
 // Look-up tables of the simulated device and the copy of a window out of its picture
-// through such a table, row by row through the row kernel of the device's kernel path.
+// through such a table, row by row through the shared table copy row (vm_lut_row.h) of the
+// device's kernel path.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "vm_lut_row.h"
 
 constexpr int32_t LutSize = 256;
 
@@ -23,12 +26,6 @@ struct TPictureWindow {
 bool CopyWindowThroughLut(const uint8_t *Picture, int32_t Pitch, int32_t Rows, TPictureWindow Win,
                           const uint8_t *Lut, bool BottomUp, uint8_t *Dest, int64_t DestSize);
 
-// One row through a table: Dest[x] = Lut[Src[x]] for x < Bytes.
-using TLutRow = void (*)(const uint8_t *Src, uint8_t *Dest, size_t Bytes, const uint8_t *Lut);
-// The scalar reference, also the row of the SSE2 path (SSE2 has no byte shuffle).
-void LutRowReference(const uint8_t *Src, uint8_t *Dest, size_t Bytes, const uint8_t *Lut);
-// AVX2: 32 bytes a step, the reference for the bytes after the last whole step. Only where
-// the processor has AVX2.
-void LutRowAvx2(const uint8_t *Src, uint8_t *Dest, size_t Bytes, const uint8_t *Lut);
-// The row kernel of the device's kernel path in effect (CopyKernelPath).
-TLutRow CurrentLutRow();
+// The table copy row of the device's kernel path in effect (CopyKernelPath): AVX2 on the
+// AVX2 path, else the reference.
+vmlut::TLutRow CurrentLutRow();

@@ -3,13 +3,16 @@
 
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string_view>
+#include <utility>
 
 namespace plat {
 
@@ -17,6 +20,41 @@ namespace {
 
 std::optional<MemoryFigures> figuresOverride;
 std::string cgroupRoot = "/sys/fs/cgroup";
+CommitWay commitWay = CommitWay::Fastest;
+std::function<void(size_t)> commitHook;
+
+constexpr size_t kHugePageBytes = size_t{2} << 20;
+
+size_t PageBytes() { return size_t(sysconf(_SC_PAGESIZE)); }
+
+// An anonymous private mapping of `sizeBytes` that starts on a multiple of `alignBytes` (a
+// power of two), cut out of a larger one; nullptr on failure.
+uint8_t *MapAligned(size_t sizeBytes, size_t alignBytes) {
+  const size_t page = PageBytes();
+  if (sizeBytes > SIZE_MAX - alignBytes - page) return nullptr;
+  const size_t mapped = (sizeBytes + alignBytes + page - 1) / page * page;
+  void *map = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (map == MAP_FAILED) return nullptr;
+  const uintptr_t first = uintptr_t(map), start = (first + alignBytes - 1) & ~uintptr_t(alignBytes - 1);
+  const uintptr_t end = start + (sizeBytes + page - 1) / page * page;
+  if (start > first) munmap(map, start - first);
+  if (first + mapped > end) munmap(reinterpret_cast<void *>(end), first + mapped - end);
+  return reinterpret_cast<uint8_t *>(start);
+}
+
+// Makes every page of the block resident. False when the system could not give them all.
+bool Populate(uint8_t *block, size_t sizeBytes, CommitWay way) {
+  if (way != CommitWay::TouchPages) {
+    if (madvise(block, sizeBytes, MADV_POPULATE_WRITE) == 0) return true;
+    if (errno != EINVAL) return false;  // out of memory, or a page that could not be had
+  }
+  // A kernel without MADV_POPULATE_WRITE (before 5.14): a write commits a page, and a zero
+  // keeps a fresh page as it was.
+  const size_t page = PageBytes();
+  volatile uint8_t *bytes = block;
+  for (size_t offset = 0; offset < sizeBytes; offset += page) bytes[offset] = 0;
+  return true;
+}
 
 // The value of one "Name:   1234 kB" line of /proc/meminfo, in bytes; 0 when it is missing.
 uint64_t MemInfoBytes(const char *text, const char *name) {
@@ -116,9 +154,22 @@ void SetMemoryFiguresOverride(const MemoryFigures *figures) {
 
 void *VirtualAlloc(size_t sizeBytes) {
   if (sizeBytes == 0) return nullptr;
-  void *block = mmap(nullptr, sizeBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  return block == MAP_FAILED ? nullptr : block;
+  const CommitWay way = commitWay;
+  // Huge pages need a block that starts on one; the advice fails harmlessly where the system
+  // has none, and the block then takes small pages.
+  const bool huge = way != CommitWay::SmallPages && sizeBytes >= kHugePageBytes;
+  uint8_t *block = MapAligned(sizeBytes, huge ? kHugePageBytes : PageBytes());
+  if (!block) return nullptr;
+  if (huge) madvise(block, sizeBytes, MADV_HUGEPAGE);
+  if (commitHook) commitHook(sizeBytes);
+  if (Populate(block, sizeBytes, way)) return block;
+  munmap(block, sizeBytes);
+  return nullptr;
 }
+
+void SetCommitWayOverride(CommitWay way) { commitWay = way; }
+
+void SetCommitHook(std::function<void(size_t)> hook) { commitHook = std::move(hook); }
 
 void VirtualFree(void *block, size_t sizeBytes) {
   if (block) munmap(block, sizeBytes);

@@ -1,9 +1,10 @@
 // Physical memory figures (from /proc/meminfo and the process's memory cgroup, or figures
-// a test sets) and committed memory blocks (anonymous mappings).
+// a test sets) and committed memory blocks (anonymous mappings made resident at once).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,9 +31,25 @@ std::optional<uint64_t> CgroupMemoryLeft(const std::string &groupDir, const std:
 // text restores "/sys/fs/cgroup". The process's group is taken from /proc/self/cgroup.
 void SetCgroupRootOverride(const std::string &rootDir);
 
-// A private, readable and writable block of `sizeBytes`; nullptr on failure or for size 0.
+// A private, readable and writable block of `sizeBytes`, every page of it resident and zero
+// when it returns, so that its first writes meet no page faults; nullptr for size 0 or when
+// the system cannot give that much (nothing is then held).
 void *VirtualAlloc(size_t sizeBytes);
 // Releases a block from VirtualAlloc; `sizeBytes` is the size it was taken with.
 void VirtualFree(void *block, size_t sizeBytes);
+
+// How VirtualAlloc makes a block resident. Fresh anonymous pages are zero already: only
+// their faults cost, and a block on transparent huge pages takes one fault per 2 MiB.
+enum class CommitWay {
+  Fastest,     // huge pages where the system gives them, populated by the kernel
+               // (MADV_POPULATE_WRITE); pages touched where the kernel lacks that
+  TouchPages,  // huge pages likewise, one write to each page
+  SmallPages,  // no huge pages, populated by the kernel
+};
+// Forces a way for later blocks (tests, benchmarks); Fastest restores the normal one.
+void SetCommitWayOverride(CommitWay way);
+// Called with the size of each block just before its pages are made resident, the part
+// that takes long (tests watch what the program shows meanwhile); nullptr: none.
+void SetCommitHook(std::function<void(size_t sizeBytes)> hook);
 
 }  // namespace plat

@@ -233,11 +233,10 @@ bool TFrameStorage::AllocMemory() {
   if (sizeBytes == 0) return false;
   F.Memory = static_cast<uint8_t *>(plat::VirtualAlloc(sizeBytes));
   if (!F.Memory) return false;
+  // The block comes with every page resident and zero (plat::VirtualAlloc), so that
+  // recording meets no page faults.
   F.CapacityBytes = sizeBytes;
   F.Allocation = StorageMemory;
-  // Touch every page now, so that recording meets no page faults.
-  std::memset(F.Memory, 0xFF, sizeBytes);
-  std::memset(F.Memory, 0, sizeBytes);
   F.Count = 0;
   UpdateCapacity();
   return true;

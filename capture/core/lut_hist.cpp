@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "lut_hist_rows.h"
@@ -57,8 +59,9 @@ struct ConvertJob {
   unsigned shift;
 };
 
-// Source bytes counted per block, so that a block is still in cache for its copy.
-constexpr size_t kCountBlockBytes = 32 * 1024;
+// Source samples counted per block, so that a block is still in the first-level cache for
+// its count beside the counters.
+constexpr size_t kCountBlockSamples = 4096;
 
 template <uint32_t Slot>
 struct SlotTraits {
@@ -71,6 +74,7 @@ struct SlotTraits {
   static constexpr size_t outBytes = wide && !reduce ? 2 : 1;
   static constexpr size_t step = half ? 2 : 1;  // source rows and columns per output one
   static constexpr uint32_t mask = wide ? kConvertHistogramBins - 1 : 0xFF;
+  using Sample = std::conditional_t<wide, uint16_t, uint8_t>;
 };
 
 // One run of output samples: a whole frame when rows keep their order, else one row.
@@ -91,15 +95,38 @@ void Transform(const LutRowKernels &k, uint8_t *dst, const uint8_t *src, size_t 
     k.HalfReduce(dst, src16, n, shift);
 }
 
-template <typename T>
-void CountRows(const ConvertJob &job, const LutRowKernels &k, size_t first, size_t end) {
-  const size_t n = (end - first) * job.width;
-  const uint8_t *rows = job.src + first * job.width * T::inBytes;
-  if constexpr (T::wide)
-    k.Count16(job.hist, reinterpret_cast<const uint16_t *>(rows), 1, n, n, T::mask);
-  else
-    k.Count8(job.hist, rows, 1, n, n, T::mask);
-}
+// The count of one frame, handed the frame's samples block by block: into one set of
+// sub-histograms for the whole frame where the kernel set takes them and the frame is large
+// enough for them to pay (a set for each block would be cleared and added up for too few
+// samples, and a block of one value would then wait on a single counter), else into the bins
+// through the set's count.
+template <typename S>
+class FrameCount {
+ public:
+  FrameCount(const LutRowKernels &k, uint32_t *hist, uint32_t mask, size_t samples)
+      : k_(k), hist_(hist), mask_(mask) {
+    if (CountsWithSubHistograms<S>(k, samples, mask)) sub_.emplace(hist, mask);
+  }
+  void Count(const uint8_t *rows, size_t n) {
+    const S *src = reinterpret_cast<const S *>(rows);
+    if (sub_)
+      sub_->Count(src, n);
+    else if constexpr (sizeof(S) == 1)
+      k_.Count8(hist_, src, 1, n, n, mask_);
+    else
+      k_.Count16(hist_, src, 1, n, n, mask_);
+  }
+  void Finish() {
+    if (sub_) sub_->Finish();
+  }
+
+ private:
+  using Sub = vmhist::TSubHistograms<S>;
+  const LutRowKernels &k_;
+  uint32_t *hist_;
+  uint32_t mask_;
+  std::optional<Sub> sub_;
+};
 
 template <uint32_t Slot>
 void SlotKernel(const ConvertJob &job, const LutRowKernels &k) {
@@ -108,24 +135,34 @@ void SlotKernel(const ConvertJob &job, const LutRowKernels &k) {
   if (job.width == 0 || job.height == 0) return;
   const size_t outWidth = job.width / T::step, outHeight = job.height / T::step;
   const size_t srcPitch = job.width * T::inBytes, dstPitch = outWidth * T::outBytes;
+  // Counting slots copy a block of rows, then count its source while it is in cache.
   const size_t block =
-      T::count ? std::max<size_t>(1, kCountBlockBytes / (srcPitch * T::step)) : outHeight;
+      T::count ? std::max<size_t>(1, kCountBlockSamples / (job.width * T::step)) : outHeight;
+  // Only the counting slots hold a count: its sub-histograms take tens of KiB of stack.
+  [[maybe_unused]] std::conditional_t<T::count, std::optional<FrameCount<typename T::Sample>>, bool>
+      count{};
+  if constexpr (T::count) count.emplace(k, job.hist, T::mask, job.width * job.height);
   for (size_t j0 = 0; j0 < outHeight; j0 += block) {
     const size_t j1 = std::min(outHeight, j0 + block);
-    if constexpr (T::count) CountRows<T>(job, k, j0 * T::step, j1 * T::step);
     if constexpr (!T::half && !T::reverse) {
       Transform<T>(k, job.dst + j0 * dstPitch, job.src + j0 * srcPitch, (j1 - j0) * outWidth,
                    job.shift);
-      continue;
+    } else {
+      for (size_t j = j0; j < j1; ++j) {
+        const size_t dstRow = T::reverse ? outHeight - 1 - j : j;
+        Transform<T>(k, job.dst + dstRow * dstPitch, job.src + j * T::step * srcPitch, outWidth,
+                     job.shift);
+      }
     }
-    for (size_t j = j0; j < j1; ++j) {
-      const size_t dstRow = T::reverse ? outHeight - 1 - j : j;
-      Transform<T>(k, job.dst + dstRow * dstPitch, job.src + j * T::step * srcPitch, outWidth,
-                   job.shift);
-    }
+    if constexpr (T::count)
+      count->Count(job.src + j0 * T::step * srcPitch, (j1 - j0) * T::step * job.width);
   }
-  // A last odd row (or a frame too small for one output row) is still counted.
-  if constexpr (T::count) CountRows<T>(job, k, outHeight * T::step, job.height);
+  if constexpr (T::count) {
+    // A last odd row (or a frame too small for one output row) is still counted.
+    const size_t counted = outHeight * T::step;
+    count->Count(job.src + counted * srcPitch, (job.height - counted) * job.width);
+    count->Finish();
+  }
 }
 
 using SlotFn = void (*)(const ConvertJob &, const LutRowKernels &);
@@ -185,8 +222,8 @@ bool SupportedLutPair(uint32_t srcBits, uint32_t dstBits) {
   return (dstBits == 8 && (srcBits == 8 || wideSource)) || (wideSource && dstBits == srcBits);
 }
 
-template <typename In, typename Out>
-void LutRow(Out *dst, const In *src, size_t n, const uint16_t *lut, uint32_t mask) {
+template <typename Out>
+void LutRow(Out *dst, const uint16_t *src, size_t n, const uint16_t *lut, uint32_t mask) {
   for (size_t i = 0; i < n; ++i) dst[i] = static_cast<Out>(lut[src[i] & mask]);
 }
 
@@ -258,6 +295,10 @@ bool DrawImageLut(const uint16_t *Lut, int32_t Y, int32_t X, bool DestInverse, u
     return true;
   const size_t n = w.cols.length & (wide ? ~size_t{1} : ~size_t{3});
   const uint32_t mask = (1u << SourceBits) - 1;
+  // 8-bit samples go through the low bytes of the table with the shared table copy row.
+  uint8_t bytes[vmlut::TableSize];
+  if (!wide)
+    for (size_t i = 0; i < vmlut::TableSize; ++i) bytes[i] = static_cast<uint8_t>(Lut[i]);
   const size_t rows = w.rows.length;
   for (size_t k = 0; k < rows; ++k) {
     // Source memory rows ascend; each lands on the destination row of the same picture row.
@@ -268,13 +309,13 @@ bool DrawImageLut(const uint16_t *Lut, int32_t Y, int32_t X, bool DestInverse, u
     const uint8_t *src =
         static_cast<const uint8_t *>(Source) + srcRow * w.srcPitch + w.cols.src * srcSample;
     uint8_t *dst = static_cast<uint8_t *>(Dest) + dstRow * w.dstPitch + w.cols.dst * dstSample;
+    const auto *src16 = reinterpret_cast<const uint16_t *>(src);
     if (!wide)
-      LutRow(dst, src, n, Lut, mask);
+      g_rows->Lut8(src, dst, n, bytes);
     else if (!wideDest)
-      LutRow(dst, reinterpret_cast<const uint16_t *>(src), n, Lut, mask);
+      LutRow(dst, src16, n, Lut, mask);
     else
-      LutRow(reinterpret_cast<uint16_t *>(dst), reinterpret_cast<const uint16_t *>(src), n, Lut,
-             mask);
+      LutRow(reinterpret_cast<uint16_t *>(dst), src16, n, Lut, mask);
   }
   return true;
 }

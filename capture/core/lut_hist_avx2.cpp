@@ -100,5 +100,7 @@ void Swap(uint8_t *a, uint8_t *b, size_t n) {
 
 }  // namespace
 
-const LutRowKernels kLutRowsAvx2 = {Copy,       Reduce, Half8,        Half16,
-                                    HalfReduce, Swap,   BankedCount8, BankedCount16};
+const LutRowKernels kLutRowsAvx2 = {Copy,         Reduce,        Half8,
+                                    Half16,       HalfReduce,    Swap,
+                                    BankedCount8, BankedCount16, vmlut::LutRowAvx2,
+                                    true};

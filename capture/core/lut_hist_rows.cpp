@@ -75,5 +75,7 @@ void BankedCount16(uint32_t *hist, const uint16_t *src, size_t rows, size_t widt
 }
 
 const LutRowKernels kLutRowsReference = {
-    RefCopy, RefReduce, RefHalf8, RefHalf16, RefHalfReduce, RefSwap, RefCount<uint8_t>,
-    RefCount<uint16_t>};
+    RefCopy,           RefReduce,          RefHalf8,
+    RefHalf16,         RefHalfReduce,      RefSwap,
+    RefCount<uint8_t>, RefCount<uint16_t>, vmlut::LutRowReference,
+    false};

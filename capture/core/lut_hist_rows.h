@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vm_histogram.h"
+#include "vm_lut_row.h"
+
 struct LutRowKernels {
   // dst[i] = src[i] for i < n bytes: one row; whole frames go to memcpy
   void (*Copy)(uint8_t *dst, const uint8_t *src, size_t n);
@@ -25,7 +28,19 @@ struct LutRowKernels {
                  uint32_t mask);
   void (*Count16)(uint32_t *hist, const uint16_t *src, size_t rows, size_t width, size_t stride,
                   uint32_t mask);
+  // dst[i] = lut[src[i]] for i < n bytes, through a 256-entry byte table (vm_lut_row.h)
+  vmlut::TLutRow Lut8;
+  // Whether the counts take sub-histograms (vm_histogram.h) where a count is large enough
+  // for them to pay; the reference counts straight into the bins.
+  bool SubHistograms;
 };
+
+// Whether the count of one frame of `samples` samples of type S (uint8_t or uint16_t) into
+// mask + 1 bins takes one set of sub-histograms for the whole frame with table k.
+template <typename S>
+bool CountsWithSubHistograms(const LutRowKernels &k, size_t samples, uint32_t mask) {
+  return k.SubHistograms && vmhist::TSubHistograms<S>::PaysOff(samples, mask);
+}
 
 extern const LutRowKernels kLutRowsReference;
 extern const LutRowKernels kLutRowsSse2;

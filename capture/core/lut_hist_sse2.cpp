@@ -87,5 +87,8 @@ void Swap(uint8_t *a, uint8_t *b, size_t n) {
 
 }  // namespace
 
-const LutRowKernels kLutRowsSse2 = {Copy,       Reduce, Half8,        Half16,
-                                    HalfReduce, Swap,   BankedCount8, BankedCount16};
+// SSE2 has no byte shuffle to look a table up with: the table copy is the reference's.
+const LutRowKernels kLutRowsSse2 = {Copy,         Reduce,        Half8,
+                                    Half16,       HalfReduce,    Swap,
+                                    BankedCount8, BankedCount16, vmlut::LutRowReference,
+                                    true};

@@ -118,7 +118,7 @@ void TMain::CreateFrameStorage() {
   FrameStorage->F.DiskReserve = MainConfig.DiskSpaceReserved * kMiB;
   if (MainConfig.Allocation != StorageFile && MainConfig.Allocation != StorageMemory)
     MainConfig.Allocation = StorageFile;
-  FrameStorage->SetAllocation(static_cast<uint8_t>(MainConfig.Allocation));
+  SetStorageAllocation(*FrameStorage, static_cast<uint8_t>(MainConfig.Allocation));
 }
 
 void TMain::CreateChildWindows() {

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "disk_box.h"
 #include "frame_storage.h"
@@ -96,6 +97,12 @@ void TStorageDialog::CreateControls() {
   connect(Button1, &QPushButton::clicked, this, [this] { SetModalResult(plat::mrOk); });
 }
 
+void SetStorageAllocation(TFrameStorage &Storage, uint8_t Mode) {
+  std::optional<plat::WaitCursor> wait;
+  if (Mode == StorageMemory && Mode != Storage.F.Allocation) wait.emplace();
+  Storage.SetAllocation(Mode);
+}
+
 void TStorageDialog::FormCreate() {
   BoxAllocation->addItem("На жестком диске");
   BoxAllocation->addItem("Оперативная память");
@@ -119,7 +126,7 @@ void TStorageDialog::Execute(TFrameStorage *Storage_, double FrameTime_) {
 
 void TStorageDialog::BoxAllocationSelect(QObject *Sender) {
   if (!Storage) return;
-  if (Sender) Storage->SetAllocation(uint8_t(BoxAllocation->currentIndex() + 1));
+  if (Sender) SetStorageAllocation(*Storage, uint8_t(BoxAllocation->currentIndex() + 1));
   const TFrameStorageFields &f = Storage->F;
   St1->setText(QString::asprintf("%7.2f", double(f.CapacityBytes) / 1048576.0));
   St2->setText(QString::number(f.Capacity));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <string>
 
 #include "setup_controls.h"
@@ -20,6 +21,10 @@ class TFrameStorage;
 // `Seconds` as hours (at least two digits), minutes, seconds and milliseconds:
 // 3725.5 gives "01:02:05.500". Negative or non-finite times read as zero.
 QString TimeToText(double Seconds);
+
+// Storage.SetAllocation (Mode), with the wait cursor while memory mode takes the whole block
+// and makes it resident, which takes a while for gigabytes.
+void SetStorageAllocation(TFrameStorage &Storage, uint8_t Mode);
 
 class TStorageDialog : public plat::Form {
   Q_OBJECT

@@ -46,6 +46,16 @@ int ScreenHeight() {
   return s ? s->geometry().height() : 0;
 }
 
+WaitCursor::WaitCursor() : shown_(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr) {
+  if (!shown_) return;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  QGuiApplication::sync();  // the window system gets the cursor now, not when the loop runs
+}
+
+WaitCursor::~WaitCursor() {
+  if (shown_) QGuiApplication::restoreOverrideCursor();
+}
+
 Form::Form(QWidget *owner) : QWidget(owner, Qt::Window) {}
 
 Form::~Form() { destroyed_ = true; }

@@ -39,6 +39,19 @@ enum ModalResultCode : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
 int ScreenWidth();
 int ScreenHeight();
 
+// The wait cursor over every window of the program while the object lives, shown before the
+// work that follows it starts (the event loop does not run meanwhile).
+class WaitCursor {
+ public:
+  WaitCursor();
+  ~WaitCursor();
+  WaitCursor(const WaitCursor &) = delete;
+  WaitCursor &operator=(const WaitCursor &) = delete;
+
+ private:
+  bool shown_ = false;
+};
+
 class Form : public QWidget {
   Q_OBJECT
 

@@ -377,11 +377,11 @@ TEST_P(VectorKernels, CountsMatchTheReferenceOnEveryKindOfPicture) {
 
 TEST(LutRowPath, FollowsTheKernelPath) {
   ASSERT_TRUE(SetCopyKernelPath(TCopyKernelPath::Reference));
-  EXPECT_EQ(CurrentLutRow(), &LutRowReference);
+  EXPECT_EQ(CurrentLutRow(), &vmlut::LutRowReference);
   ASSERT_TRUE(SetCopyKernelPath(TCopyKernelPath::Sse2));
-  EXPECT_EQ(CurrentLutRow(), &LutRowReference);
+  EXPECT_EQ(CurrentLutRow(), &vmlut::LutRowReference);
   if (SetCopyKernelPath(TCopyKernelPath::Avx2)) {
-    EXPECT_EQ(CurrentLutRow(), &LutRowAvx2);
+    EXPECT_EQ(CurrentLutRow(), &vmlut::LutRowAvx2);
   }
   SetCopyKernelPath(TCopyKernelPath::Auto);
 }
@@ -390,25 +390,6 @@ std::vector<uint8_t> RandomBytes(size_t Count, std::mt19937 &rng) {
   std::vector<uint8_t> bytes(Count);
   for (uint8_t &b : bytes) b = static_cast<uint8_t>(rng());
   return bytes;
-}
-
-// Rows of every length around the 32-byte steps, source and destination ending at a page;
-// the first row holds every byte value, so every entry of the table is looked up.
-TEST_P(VectorKernels, TableRowsMatchTheReference) {
-  std::mt19937 rng(99);
-  const std::vector<uint8_t> lut = RandomBytes(LutSize, rng);
-  const TLutRow row = CurrentLutRow();
-  for (size_t n : {256, 0, 1, 15, 16, 31, 32, 33, 63, 64, 65, 100, 767, 768, 1000}) {
-    std::vector<uint8_t> bytes = RandomBytes(n, rng);
-    if (n == 256) std::iota(bytes.begin(), bytes.end(), 0);
-    std::vector<uint8_t> want(n);
-    LutRowReference(bytes.data(), want.data(), n, lut.data());
-    TGuardedBuffer src(n), dest(n);
-    src.Fill(bytes.data());
-    row(src.data(), dest.data(), n, lut.data());
-    EXPECT_EQ(dest.Bytes(), want) << n << " bytes";
-    EXPECT_TRUE(dest.FrontIntact()) << n << " bytes";
-  }
 }
 
 // Windows of the simulated picture's size down to a few awkward ones, at its far edges, in

@@ -565,6 +565,55 @@ TEST(DrawImageLut, MasksSamplesAndRoundsTheWidth) {
     EXPECT_EQ(out[x], x < 4 ? uint8_t(lut8[Pattern(x, 0)]) : kUntouched) << x;
 }
 
+// 8-bit frames go through the shared table copy row: on every instruction set the same bytes
+// as the reference, for windows of awkward widths at the far edges, in every pair of row
+// orders, with the source and the destination ending at a page (a row reading or writing
+// past its end faults) and a table whose high bytes must not reach the picture.
+TEST(DrawImageLut, VectorRowsMatchTheReference) {
+  std::vector<uint16_t> lut(256);
+  std::mt19937 rng(31);
+  for (uint16_t &e : lut) e = uint16_t(rng());
+  const struct {
+    int srcW, srcH, dstW, dstH, x, y;
+  } windows[] = {{768, 576, 768, 576, 0, 0},  {781, 37, 333, 30, 448, 7}, {781, 37, 333, 30, 0, 0},
+                 {37, 5, 100, 9, 63, 4},       {64, 3, 35, 2, 29, 1},      {1027, 2, 1027, 2, 0, 0},
+                 {16, 2, 16, 2, 0, 0},         {4, 1, 7, 1, 0, 0}};
+  for (const auto &c : windows) {
+    Frame src(c.srcW, c.srcH, 8);
+    for (auto &b : src.bytes) b = uint8_t(rng());
+    PageEndBuffer source(src.bytes.size());
+    std::memcpy(source.data(), src.bytes.data(), src.bytes.size());
+    const size_t dstBytes = size_t(c.dstW) * size_t(c.dstH);
+    for (int inverse = 0; inverse < 4; ++inverse) {
+      const bool srcInv = inverse & 1, dstInv = inverse & 2;
+      std::vector<uint8_t> want(dstBytes, kUntouched);
+      {
+        IsaScope scope(TKernelIsa::Reference);
+        ASSERT_TRUE(DrawImageLut(lut.data(), c.y, c.x, dstInv, 8, c.dstH, c.dstW, want.data(),
+                                 srcInv, 8, c.srcH, c.srcW, source.data()));
+      }
+      for (TKernelIsa isa : VectorIsas()) {
+        IsaScope scope(isa);
+        PageEndBuffer got(dstBytes);
+        got.fill(kUntouched);
+        ASSERT_TRUE(DrawImageLut(lut.data(), c.y, c.x, dstInv, 8, c.dstH, c.dstW, got.data(),
+                                 srcInv, 8, c.srcH, c.srcW, source.data()));
+        EXPECT_EQ(0, std::memcmp(got.data(), want.data(), dstBytes))
+            << KernelIsaName(isa) << " " << c.srcW << "x" << c.srcH << " -> " << c.dstW << "x"
+            << c.dstH << " at " << c.x << "," << c.y << " inverse " << srcInv << dstInv;
+      }
+    }
+  }
+  // The reference itself: the low byte of each entry.
+  Frame src(768, 2, 8);
+  for (size_t i = 0; i < src.bytes.size(); ++i) src.bytes[i] = uint8_t(i * 7);
+  std::vector<uint8_t> dst(src.bytes.size());
+  IsaScope scope(TKernelIsa::Reference);
+  ASSERT_TRUE(DrawImageLut(lut.data(), 0, 0, false, 8, 2, 768, dst.data(), false, 8, 2, 768,
+                           src.bytes.data()));
+  for (size_t i = 0; i < dst.size(); ++i) ASSERT_EQ(dst[i], uint8_t(lut[src.bytes[i]])) << i;
+}
+
 // ---- CalcHistogram --------------------------------------------------------------------------
 
 TEST(CalcHistogram, CountsMaskedSamplesIntoTwoToTheBitsCounters) {
@@ -647,6 +696,41 @@ TEST(CalcHistogram, VectorCountsMatchTheReferenceOnEveryKindOfPicture) {
                                  std::to_string(w) + "x" + std::to_string(h);
           ASSERT_EQ(got, want) << at;
           ASSERT_EQ(gotRect, wantRect) << at;
+        }
+      }
+    }
+  }
+}
+
+// A counting copy of a large frame takes one set of sub-histograms of 16-bit counters for the
+// whole frame: on pictures that fill those counters many times over (a million samples, most
+// of one value) every counting slot gives the reference's bins and bytes, in 8 and 12 bits,
+// with half size, reversed rows and reduction.
+TEST(ConvertFrame, CountingCopiesOfLargeFramesMatchTheReference) {
+  constexpr int w = 1024, h = 1024;
+  for (uint32_t bits : {12u, 8u}) {
+    for (TPicture kind : FillingPictures) {
+      const Frame f = PictureFrame(w, h, bits, kind);
+      for (uint32_t mode : {2u, 3u, 6u, 10u, 15u}) {
+        Converted want;
+        {
+          IsaScope scope(TKernelIsa::Reference);
+          want = RunConvert(mode, f);
+        }
+        ASSERT_GT(*std::max_element(want.hist.begin(), want.hist.end()), 65535u * 8)
+            << "the picture fills 16-bit counters";
+        for (auto [isa, table] : kVectorTables) {
+          IsaScope scope(isa);
+          if (!scope.ok()) continue;
+          const bool wide = bits != 8;
+          ASSERT_TRUE(wide ? CountsWithSubHistograms<uint16_t>(*table, size_t(w) * h, 0xFFF)
+                           : CountsWithSubHistograms<uint8_t>(*table, size_t(w) * h, 0xFF))
+              << "the count takes sub-histograms";
+          const Converted got = RunConvert(mode, f);
+          const std::string at = std::string(KernelIsaName(isa)) + " bits " + std::to_string(bits) +
+                                 " picture " + std::to_string(int(kind)) + " mode " + std::to_string(mode);
+          ASSERT_EQ(got.hist, want.hist) << at;
+          ASSERT_TRUE(got.bytes == want.bytes) << at;
         }
       }
     }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QAction>
 #include <QLabel>
@@ -299,6 +300,24 @@ TEST_F(MainFormTest, AFullBufferEndsRecordingWithOneStatusPerFrame) {
   ASSERT_TRUE(WaitFor([&] { return host.calls >= seen + 2; }));
   EXPECT_EQ(host.recStatus, VM_REC_STOPPED);
   EXPECT_EQ(m->FrameStorage->F.Count, 3u);
+}
+
+// Memory mode at start-up takes its whole block while the main window is created: the wait
+// cursor is over the host's windows meanwhile, and gone once the window stands.
+TEST_F(MainFormTest, MemoryModeAtStartUpShowsTheWaitCursorWhileItCommits) {
+  WriteIni(std::string(kZyDevice) + "[StorageDialog]\nAllocation=2\nMemorySpaceReserved=4\n");
+  const plat::MemoryFigures figures{4 * 1048576 + (8 << 20), 1ull << 32};
+  plat::SetMemoryFiguresOverride(&figures);
+  std::vector<bool> waitShown;
+  plat::SetCommitHook([&](size_t sizeBytes) {
+    const QCursor *cursor = QApplication::overrideCursor();
+    waitShown.push_back(sizeBytes == (8 << 20) && cursor && cursor->shape() == Qt::WaitCursor);
+  });
+  TMain *m = Start();
+  plat::SetCommitHook(nullptr);
+  EXPECT_EQ(m->FrameStorage->F.Allocation, StorageMemory);
+  EXPECT_EQ(waitShown, std::vector<bool>{true});
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(MainFormTest, HiddenWindowsGetFramesButDrawNothing) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -266,6 +267,26 @@ TEST_F(StorageDialogTest, SwitchingToMemoryAndBackDropsTheFrames) {
   EXPECT_TRUE(std::filesystem::exists(file));
   EXPECT_TRUE(dialog_->EditDir->isEnabled());
   EXPECT_EQ(DiskText("Size"), "  12.000");
+}
+
+// Memory mode commits its whole block before the choice returns: the wait cursor is over the
+// windows while the pages are made resident, and gone afterwards. A disk file shows none.
+TEST_F(StorageDialogTest, TheWaitCursorShowsWhileMemoryModeCommitsItsBlock) {
+  std::vector<std::pair<size_t, bool>> commits;  // block size, wait cursor shown
+  plat::SetCommitHook([&](size_t sizeBytes) {
+    const QCursor *cursor = QApplication::overrideCursor();
+    commits.emplace_back(sizeBytes, cursor && cursor->shape() == Qt::WaitCursor);
+  });
+  storage_.SetAllocation(StorageFile);
+  dialog_->Execute(&storage_, 0.04);
+  Choose(1);
+  EXPECT_EQ(commits, (std::vector<std::pair<size_t, bool>>{{16 * kMiB, true}}));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  Choose(0);
+  EXPECT_EQ(storage_.F.Allocation, StorageFile);
+  EXPECT_EQ(commits.size(), 1u);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  plat::SetCommitHook(nullptr);
 }
 
 TEST_F(StorageDialogTest, AFailedAllocationShowsNoSelectionAndZeros) {

@@ -1,9 +1,11 @@
-// AVX2 row of the table copy: a 256-entry byte table as 16 registers of 16 entries each. A
-// byte shuffle looks up the low four bits of every sample in all 16 at once; four rounds of
-// byte blends then keep, by bits 4, 5, 6 and 7 of the sample, the one of its high four bits.
+// AVX2 table copy row: the 256-entry table as 16 registers of 16 entries each. A byte shuffle
+// looks up the low four bits of every sample in all 16 at once; four rounds of byte blends
+// then keep, by bits 4, 5, 6 and 7 of the sample, the one of its high four bits.
 #include <immintrin.h>
 
-#include "zy310_lut.h"
+#include "vm_lut_row.h"
+
+namespace vmlut {
 
 namespace {
 
@@ -48,3 +50,5 @@ void LutRowAvx2(const uint8_t *Src, uint8_t *Dest, size_t Bytes, const uint8_t *
   }
   LutRowReference(Src + x, Dest + x, Bytes - x, Lut);
 }
+
+}  // namespace vmlut

@@ -1,0 +1,63 @@
+// Committed memory blocks: every way of making a block resident gives one whose pages are all
+// resident and zero, writable to its last byte, and released whole; the hook sees each block
+// before its pages are made resident.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "vm_memory.h"
+
+namespace {
+
+// Whether every page of the block is resident (mincore).
+bool AllResident(const void *block, size_t sizeBytes) {
+  const size_t page = size_t(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> pages((sizeBytes + page - 1) / page);
+  if (mincore(const_cast<void *>(block), sizeBytes, pages.data()) != 0) return false;
+  return std::all_of(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; });
+}
+
+// Sizes below a page, below a huge page, and several huge pages with a ragged end.
+constexpr size_t kSizes[] = {1, 4096 * 3 + 5, (size_t{2} << 20) - 1, (size_t{9} << 20) + 12345};
+
+TEST(VirtualAlloc, EveryWayGivesAResidentZeroedBlock) {
+  for (plat::CommitWay way :
+       {plat::CommitWay::Fastest, plat::CommitWay::TouchPages, plat::CommitWay::SmallPages}) {
+    plat::SetCommitWayOverride(way);
+    for (size_t sizeBytes : kSizes) {
+      const int at = int(way);
+      auto *block = static_cast<uint8_t *>(plat::VirtualAlloc(sizeBytes));
+      ASSERT_NE(block, nullptr) << at << " " << sizeBytes;
+      EXPECT_TRUE(AllResident(block, sizeBytes)) << at << " " << sizeBytes;
+      EXPECT_TRUE(std::all_of(block, block + sizeBytes, [](uint8_t b) { return b == 0; }))
+          << at << " " << sizeBytes;
+      block[0] = 1;
+      block[sizeBytes - 1] = 2;
+      // A block of huge pages starts on one, so that the system can give them.
+      if (way != plat::CommitWay::SmallPages && sizeBytes >= (size_t{2} << 20)) {
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % (size_t{2} << 20), 0u) << at;
+      }
+      std::vector<unsigned char> page(1);
+      plat::VirtualFree(block, sizeBytes);
+      EXPECT_NE(mincore(block, 1, page.data()), 0) << "released: " << at << " " << sizeBytes;
+    }
+  }
+  plat::SetCommitWayOverride(plat::CommitWay::Fastest);
+}
+
+TEST(VirtualAlloc, TheHookSeesEachBlockAndSizeZeroGivesNone) {
+  std::vector<size_t> seen;
+  plat::SetCommitHook([&](size_t sizeBytes) { seen.push_back(sizeBytes); });
+  EXPECT_EQ(plat::VirtualAlloc(0), nullptr);
+  void *block = plat::VirtualAlloc(5000);
+  ASSERT_NE(block, nullptr);
+  plat::VirtualFree(block, 5000);
+  plat::SetCommitHook(nullptr);
+  EXPECT_EQ(seen, std::vector<size_t>{5000});
+}
+
+}  // namespace
