@@ -6,9 +6,11 @@
 //   or a smooth picture), else four, which touch fewer cache lines; four for 16-bit samples
 //   (eight of 4096 bins would not fit the first-level cache). Each piece of 4096 samples
 //   looks at its first samples to choose.
-// - Their counters are 16 bits wide, so that four of 4096 bins take 32 KiB, as one plain
-//   histogram of 32-bit counters does; they are added into the bins before any of them can
-//   overflow.
+// - Byte counts take 16-bit counters, added into the bins before any of them can overflow.
+//   16-bit samples take 32-bit counters, and their loop takes two samples for each
+//   sub-histogram per pass: a pass of one ran flat and smooth pictures a third slower
+//   wherever the loop began on a 64-byte boundary (a plain count too), and 16-bit counters
+//   at two per pass ran flat pictures slower.
 // - The sub-histograms start at evenly spread places modulo 4 KiB: a counter at the same place
 //   in each would make their loads wait on each other's stores (the processor first tells
 //   addresses apart by their low 12 bits), as in a plain array of sub-histograms of 4096 bins.
@@ -21,6 +23,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <type_traits>
 
 namespace vmhist {
 
@@ -63,11 +67,14 @@ class TSubHistograms {
 
  private:
   static constexpr size_t K = sizeof(S) == 1 ? 8 : 4;
-  // In counters: eight of 256 fill 4 KiB; four of 4096 (8 KiB each) lie 1 KiB further apart.
-  static constexpr size_t Stride = sizeof(S) == 1 ? MaxBins : MaxBins + 512;
-  static_assert(Stride * sizeof(uint16_t) % 4096 == 4096 / K);
+  using TCounter = std::conditional_t<sizeof(S) == 1, uint16_t, uint32_t>;
+  // In counters: eight of 256 fill 4 KiB; four of 4096 (16 KiB each) lie 1 KiB further apart.
+  static constexpr size_t Stride = sizeof(S) == 1 ? MaxBins : MaxBins + 256;
+  static_assert(Stride * sizeof(TCounter) % 4096 == 4096 / K);
   // Increments that a counter may take from clear.
-  static constexpr size_t MaxRoom = UINT16_MAX;
+  static constexpr size_t MaxRoom = std::numeric_limits<TCounter>::max();
+  // Steps of Subs samples taken per pass of the counting loop.
+  static constexpr size_t StepsPerPass = sizeof(S) == 1 ? 1 : 2;
 
   // Samples counted on one choice of the number of sub-histograms.
   static constexpr size_t PieceSamples = 4096;
@@ -96,10 +103,14 @@ class TSubHistograms {
   template <size_t Subs, bool Masked>
   void CountSteps(const S *Src, size_t Steps) {
     const size_t mask = Masked ? Mask_ : MaxBins - 1;
-    for (size_t s = 0; s < Steps; ++s, Src += Subs) {
-#pragma GCC unroll 8
-      for (size_t k = 0; k < Subs; ++k) ++Sub_[k * Stride + (size_t{Src[k]} & mask)];
+    size_t s = 0;
+    for (; s + StepsPerPass <= Steps; s += StepsPerPass, Src += StepsPerPass * Subs) {
+#pragma GCC unroll 16
+      for (size_t k = 0; k < StepsPerPass * Subs; ++k)
+        ++Sub_[k % Subs * Stride + (size_t{Src[k]} & mask)];
     }
+    for (; s < Steps; ++s, Src += Subs)
+      for (size_t k = 0; k < Subs; ++k) ++Sub_[k * Stride + (size_t{Src[k]} & mask)];
   }
 
   void Flush() {
@@ -113,14 +124,14 @@ class TSubHistograms {
 
   void Clear() {
     for (size_t k = 0; k < K; ++k)
-      std::memset(Sub_ + k * Stride, 0, (size_t{Mask_} + 1) * sizeof(uint16_t));
+      std::memset(Sub_ + k * Stride, 0, (size_t{Mask_} + 1) * sizeof(TCounter));
     Room_ = MaxRoom;
   }
 
   uint32_t *Bins_;
   uint32_t Mask_;
   size_t Room_ = 0;
-  alignas(4096) uint16_t Sub_[K * Stride];  // on a page: see the head of this file
+  alignas(4096) TCounter Sub_[K * Stride];  // on a page: see the head of this file
 };
 
 }  // namespace vmhist
