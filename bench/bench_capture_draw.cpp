@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_folder.h"
+#include "test_files.h"
 #include "bench_ratio.h"
 #include "main_form.h"
 #include "main_view_canvas.h"
@@ -60,17 +60,17 @@ class PrintedDialogs : public plat::DialogBackend {
 class LiveWindow {
  public:
   LiveWindow() {
-    if (folder_.Path().empty()) return;
+    if (folder_.path().empty()) return;
     // The recording buffer's file goes into the folder too, away from any other program's.
-    if (FILE *ini = std::fopen(folder_.File("Vidmora.ini").c_str(), "w")) {
+    if (FILE *ini = std::fopen(folder_.file("Vidmora.ini").c_str(), "w")) {
       std::fprintf(ini,
                    "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n"
                    "[StorageDialog]\nTempDir=%s\n",
-                   folder_.Path().c_str());
+                   folder_.path().c_str());
       std::fclose(ini);
     }
     previous_ = plat::SetDialogBackend(&dialogs_);
-    SetModulePath(folder_.File("Vidmora.so"));
+    SetModulePath(folder_.file("Vidmora.so"));
     m = plat::CreateForm<TMain>(0);
     if (!m->DeviceProxy) return;
     m->resize(kWindowWidth, kWindowHeight);
@@ -110,7 +110,7 @@ class LiveWindow {
   TMain *m = nullptr;
 
  private:
-  vmbench::TPrivateFolder folder_{"bench_capture_draw"};
+  TempDir folder_{"bench_capture_draw"};
   PrintedDialogs dialogs_;
   plat::DialogBackend *previous_ = nullptr;
   uint8_t proceed_ = 0;

@@ -30,7 +30,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench_folder.h"
+#include "test_files.h"
 #include "bench_ratio.h"
 #include "frame_storage.h"
 #include "frame_storage_pack.h"
@@ -43,8 +43,8 @@ constexpr int32_t FrameWidth = 768, FrameHeight = 576;
 constexpr size_t FrameSamples = size_t(FrameWidth) * FrameHeight;
 constexpr uint64_t BlockBytes = uint64_t(256) << 20;  // what each buffer may take
 
-const vmbench::TPrivateFolder &Folder() {
-  static const vmbench::TPrivateFolder folder("bench_capture_storage");
+const TempDir &Folder() {
+  static const TempDir folder("bench_capture_storage");
   return folder;
 }
 
@@ -63,7 +63,7 @@ std::unique_ptr<TFrameStorage> Storage(uint8_t mode, int32_t bits, bool packed, 
   plat::SetMemoryFiguresOverride(&memory);
   plat::SetDiskFiguresOverride(&disk);
   auto s = std::make_unique<TFrameStorage>();
-  s->SetTempDir(Folder().Path());
+  s->SetTempDir(Folder().path());
   s->SetWidth(FrameWidth);
   s->SetHeight(FrameHeight);
   s->SetBits(bits);
@@ -159,7 +159,7 @@ void AllocationBody(benchmark::State &state, const std::vector<vmbench::TPeer> &
   plat::SetMemoryFiguresOverride(&figures);
   plat::SetCommitWayOverride(way);
   TFrameStorage storage;
-  storage.SetTempDir(Folder().Path());
+  storage.SetTempDir(Folder().path());
   gPeerBytes = size_t(std::min(bytes, StorageMaxBytes));
   bool failed = false;
   vmbench::RunInTurn(
@@ -382,7 +382,7 @@ constexpr int DiskTurnFrames = 25, DiskTurns = 24;
 static_assert(DiskTurnFrames * DiskTurns <= BlockBytes / ((FrameSamples + 15) / 16 * 16));
 
 std::string PeerFileName(TPeerFile kind) {
-  return Folder().File("bench_pwrite_" + std::to_string(int(kind)) + ".tmp");
+  return Folder().file("bench_pwrite_" + std::to_string(int(kind)) + ".tmp");
 }
 
 // What one repetition of the disk writes works on; the turns reach it through gDiskWrites.
@@ -497,7 +497,7 @@ void RegisterDiskPairs() {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (Folder().Path().empty()) {
+  if (Folder().path().empty()) {
     std::fprintf(stderr, "cannot make a folder of this program's own\n");
     return 1;
   }

@@ -1,4 +1,4 @@
-// Files for tests: a fresh temporary folder, whole-file reads and writes, and a limit on
+// Files for tests and benchmarks: a fresh temporary folder, whole-file reads and writes, and a limit on
 // file size that makes writes fail as on a full disk.
 #pragma once
 
@@ -11,12 +11,13 @@
 #include <iterator>
 #include <string>
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder under the system's temporary folder, its name begun by `prefix`, removed
+// with everything in it; an empty path() when it cannot be made.
 class TempDir {
  public:
-  TempDir() {
+  explicit TempDir(const std::string &prefix = "vmtest") {
     const char *base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vmtest.XXXXXX";
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + ".XXXXXX";
     if (mkdtemp(pattern.data())) path_ = pattern;
   }
   ~TempDir() {
