@@ -267,6 +267,9 @@ class TMain : public plat::Form {
   void RegisterWindows();
   void InstallHideNotifications();
   void PlaceWindows();
+  // A stored main window geometry brought onto the screen: the position as ClampFormPosition
+  // limits it, the size at least the window's minimum and at most the available area.
+  void ClampMainWindowBounds(int32_t &Left, int32_t &Top, int32_t &Width, int32_t &Height) const;
   void CollectWindowState();
   void FreeChildWindows();
   void FreeFrameObjects();

@@ -151,7 +151,7 @@ void TMain::InstallHideNotifications() {
 }
 
 namespace {
-void PlaceAt(plat::Form *w, int32_t left, int32_t top) { w->SetBounds(left, top, w->Width(), w->Height()); }
+void PlaceAt(plat::Form *w, int32_t left, int32_t top) { w->PlaceOnScreen(left, top, w->Width(), w->Height()); }
 
 // A window with a stored position goes there, limited to the screen; one never stored (-1)
 // keeps its designed position, and the stored value stays as it was.
@@ -174,7 +174,8 @@ void FreeWindow(F *&window) {
 
 void TMain::PlaceWindows() {
   TMainConfig &c = MainConfig;
-  SetBounds(c.MainWindowLeft, c.MainWindowTop, c.MainWindowWidth, c.MainWindowHeight);
+  ClampMainWindowBounds(c.MainWindowLeft, c.MainWindowTop, c.MainWindowWidth, c.MainWindowHeight);
+  PlaceOnScreen(c.MainWindowLeft, c.MainWindowTop, c.MainWindowWidth, c.MainWindowHeight);
   ClampFormPosition(c.DeviceSetupLeft, c.DeviceSetupTop);
   PlaceAt(DeviceSetup, c.DeviceSetupLeft, c.DeviceSetupTop);
   DeviceSetup->PageControlIn->setCurrentIndex(c.PageIndexIn);

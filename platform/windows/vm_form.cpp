@@ -9,6 +9,9 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "vm_dialogs.h"
@@ -44,6 +47,18 @@ int ScreenWidth() {
 int ScreenHeight() {
   QScreen *s = QGuiApplication::primaryScreen();
   return s ? s->geometry().height() : 0;
+}
+
+QRect AvailableArea() {
+  QScreen *s = QGuiApplication::primaryScreen();
+  return s ? s->availableGeometry() : QRect();
+}
+
+QPoint FitInto(int left, int top, int width, int height, const QRect &area) {
+  auto fit = [](int64_t at, int64_t size, int64_t begin, int64_t length) {
+    return static_cast<int>(std::max(begin, std::min(at, begin + length - size)));
+  };
+  return {fit(left, width, area.x(), area.width()), fit(top, height, area.y(), area.height())};
 }
 
 WaitCursor::WaitCursor() : shown_(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr) {
@@ -92,18 +107,26 @@ void Form::SetKeyPreview(bool on) {
 // hidden window's position the outer one it had when hidden or was placed at since.
 int Form::NonClientWidth() const { return frame_.left() + frame_.right(); }
 int Form::NonClientHeight() const { return frame_.top() + frame_.bottom(); }
-int Form::Left() const { return isVisible() || !hiddenAt_ ? frameGeometry().x() : hiddenAt_->x(); }
-int Form::Top() const { return isVisible() || !hiddenAt_ ? frameGeometry().y() : hiddenAt_->y(); }
+int Form::Left() const { return isVisible() || !hiddenAt_ ? geometry().x() - frame_.left() : hiddenAt_->x(); }
+int Form::Top() const { return isVisible() || !hiddenAt_ ? geometry().y() - frame_.top() : hiddenAt_->y(); }
 int Form::Width() const { return width() + NonClientWidth(); }
 int Form::Height() const { return height() + NonClientHeight(); }
 
+// The frame is asked of the window system itself: Qt's own count of it (frameGeometry) is
+// renewed only by a move or resize of the client area, and a window manager that frames a
+// window where it stands causes neither.
 void Form::TakeFrame() {
-  if (!isVisible()) return;
-  const QRect outer = frameGeometry(), inner = geometry();
-  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                       outer.bottom() - inner.bottom());
+  if (!isVisible() || !windowHandle()) return;
+  const QMargins frame = windowHandle()->frameMargins();
   if (frame.isNull() || frame == frame_) return;  // not framed (yet): the known frame stays
   const QMargins old = std::exchange(frame_, frame);
+  if (old.isNull() && !Muted()) {
+    // Now that the frame is known, the outer position asked for can be kept exactly, and a
+    // window that keeps to the screen is placed with its whole frame on it.
+    if (unframedAt_ && QPoint(Left(), Top()) != *unframedAt_) MoveOuter(*unframedAt_);
+    ApplyPosition();
+  }
+  unframedAt_.reset();
   if (OnFrameChange && !Muted()) OnFrameChange(this, old);
 }
 
@@ -115,17 +138,45 @@ void Form::ApplyCanResize(int &width, int &height) {
   else width = Width(), height = Height();
 }
 
+namespace {
+int WindowCoord(int v) { return std::clamp(v, -kMaxWindowCoord, kMaxWindowCoord); }
+int WindowSize(int v) { return std::clamp(v, 0, kMaxWindowCoord); }
+}  // namespace
+
 void Form::SetBounds(int left, int top, int width, int height) {
+  left = WindowCoord(left), top = WindowCoord(top);
+  width = WindowSize(width), height = WindowSize(height);
   ApplyCanResize(width, height);
+  width = WindowSize(width), height = WindowSize(height);
   const QSize oldSize = size();
+  if (left != Left() || top != Top()) keepOnScreen_ = false;  // a resize alone keeps the rule
   placed_ = true;
-  move(left, top);
-  if (!isVisible()) hiddenAt_ = QPoint(left, top);
+  MoveOuter(QPoint(left, top));
   adjusting_ = true;
   resize(std::max(0, width - NonClientWidth()), std::max(0, height - NonClientHeight()));
   adjusting_ = false;
   // A hidden window gets its resize event only when shown; the handler runs now.
   if (!isVisible() && size() != oldSize && OnResize && !Muted()) OnResize(this);
+}
+
+void Form::PlaceOnScreen(int left, int top, int width, int height) {
+  SetBounds(left, top, width, height);
+  keepOnScreen_ = true;
+}
+
+// QWidget::move places the client area by the frame that Qt counts for the window at the time,
+// which may not (yet, or any more) be the frame it has; the client area goes where the known
+// frame puts it.
+void Form::MoveOuter(QPoint outer) {
+  const QPoint client = outer + QPoint(frame_.left(), frame_.top());
+  move(client - (geometry().topLeft() - pos()));
+  if (!isVisible()) hiddenAt_ = outer;
+  if (frame_.isNull()) unframedAt_ = outer;
+}
+
+void Form::KeepOnScreen() {
+  const QPoint fitted = FitInto(Left(), Top(), Width(), Height(), AvailableArea());
+  if (fitted != QPoint(Left(), Top())) MoveOuter(fitted);
 }
 
 bool Form::StayOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
@@ -190,16 +241,33 @@ bool Form::event(QEvent *e) {
   return QWidget::event(e);
 }
 
+// A centred form is centred where it fits on the screen; a form that keeps to the screen is
+// brought onto it.
+namespace {
+QRect OuterBounds(const QWidget *w) {
+  if (const Form *f = qobject_cast<const Form *>(w)) return QRect(f->Left(), f->Top(), f->Width(), f->Height());
+  return w->frameGeometry();
+}
+}  // namespace
+
 void Form::ApplyPosition() {
-  if (placed_ || position_ == FormPosition::Designed) return;
+  if (placed_ || position_ == FormPosition::Designed) {
+    if (keepOnScreen_) KeepOnScreen();
+    return;
+  }
   QWidget *owner = parentWidget();
   QRect around = position_ == FormPosition::OwnerCenter && owner && owner->isVisible()
-                     ? owner->frameGeometry()
+                     ? OuterBounds(owner)
                      : QRect(0, 0, ScreenWidth(), ScreenHeight());
-  move(around.center() - QPoint(Width() / 2, Height() / 2));
+  const QPoint centred = around.center() - QPoint(Width() / 2, Height() / 2);
+  MoveOuter(FitInto(centred.x(), centred.y(), Width(), Height(), AvailableArea()));
 }
 
 void Form::showEvent(QShowEvent *e) {
+  if (windowHandle() && windowHandle() != watched_) {  // its exposure shows when it is framed
+    watched_ = windowHandle();
+    watched_->installEventFilter(this);
+  }
   TakeFrame();  // where the platform frames a window itself, the frame is known already
   if (!e->spontaneous() && !Muted()) ApplyPosition();
   shown_ = true;
@@ -209,7 +277,7 @@ void Form::showEvent(QShowEvent *e) {
 }
 
 void Form::hideEvent(QHideEvent *e) {
-  hiddenAt_ = frameGeometry().topLeft();  // Qt still counts the frame the window had
+  hiddenAt_ = QPoint(Left(), Top());  // with the frame the window had
   QWidget::hideEvent(e);
   if (e->spontaneous() || Muted()) return;
   if (modalLoop_) {
@@ -256,6 +324,10 @@ void Form::keyPressEvent(QKeyEvent *e) {
 }
 
 bool Form::eventFilter(QObject *watched, QEvent *e) {
+  if (watched == windowHandle()) {
+    if (e->type() == QEvent::Expose) TakeFrame();
+    return false;
+  }
   if (e->type() != QEvent::KeyPress || e == resent_ || !watched->isWidgetType()) return false;
   if (static_cast<QWidget *>(watched)->window() != this) return false;
   if (FireKeyDown(static_cast<QKeyEvent *>(e))) return true;

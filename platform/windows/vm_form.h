@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QMargins>
+#include <QPointer>
+#include <QWindow>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -38,6 +40,15 @@ enum ModalResultCode : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
 // Size of the primary screen in pixels.
 int ScreenWidth();
 int ScreenHeight();
+// The part of the primary screen that windows may cover (without panels and docks).
+QRect AvailableArea();
+// Where `outer` goes to lie on `area`: moved by as little as it takes, and with its top left
+// corner on the area's where it is larger. Any int32 rectangle, QRect's overflow aside.
+QPoint FitInto(int left, int top, int width, int height, const QRect &area);
+
+// Window coordinates and sizes are kept within this bound, so that no sum of a position and
+// a size overflows and no window is larger than Qt makes one.
+inline constexpr int kMaxWindowCoord = 16777215;
 
 // The wait cursor over every window of the program while the object lives, shown before the
 // work that follows it starts (the event loop does not run meanwhile).
@@ -94,7 +105,14 @@ class Form : public QWidget {
   int Height() const;
   int ClientWidth() const { return width(); }
   int ClientHeight() const { return height(); }
+  // Any int32 values: positions and sizes are first brought within kMaxWindowCoord, sizes
+  // to at least 0.
   void SetBounds(int left, int top, int width, int height);
+  // SetBounds for a place from the settings or from the window's design: from then on, until
+  // SetBounds moves it elsewhere, the window's whole frame is kept on the available area
+  // each time it is shown, and once more when it is first framed. Centred forms keep
+  // themselves on the screen the same way.
+  void PlaceOnScreen(int left, int top, int width, int height);
   void SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
   void SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
   void SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
@@ -151,10 +169,18 @@ class Form : public QWidget {
   int NonClientHeight() const;
 
   void ApplyPosition();
+  void KeepOnScreen();
+  void MoveOuter(QPoint outer);
   void TakeFrame();
 
   QMargins frame_;  // the frame last seen on the shown window
   std::optional<QPoint> hiddenAt_;  // outer position of the hidden window, once it was shown or placed
+  // The outer position asked for before the window was ever framed. Qt puts a window whose
+  // native window exists but has no frame yet with its client area there; the first frame
+  // then moves it where it was meant to be.
+  std::optional<QPoint> unframedAt_;
+  bool keepOnScreen_ = false;
+  QPointer<QWindow> watched_;  // the window system's window, whose events the form sees
 
   FormPosition position_ = FormPosition::Designed;
   bool placed_ = false;

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QThread>
+#include <algorithm>
+#include <climits>
 #include <set>
 #include <thread>
 
@@ -192,6 +194,76 @@ TEST(FormEvents, CentredUntilPlaced) {
   f.show();
   EXPECT_EQ(f.Left(), 5);
   EXPECT_EQ(f.Top(), 6);
+}
+
+// A dialog centred on a small owner in the screen's corner stays whole on the screen; where
+// it fits, centring is the rule.
+TEST(FormEvents, CentredWhereItFitsOnTheScreen) {
+  const QRect area = AvailableArea();
+  Form owner;
+  owner.SetBounds(area.x(), area.y(), 200, 200);
+  owner.show();
+  Form f(&owner);
+  f.resize(300, 350);
+  f.SetPosition(FormPosition::OwnerCenter);
+  f.show();
+  EXPECT_EQ(QPoint(f.Left(), f.Top()), area.topLeft());
+  f.hide();
+  owner.SetBounds(area.x() + 300, area.y() + 300, 200, 200);
+  f.show();
+  EXPECT_NEAR(f.Left() + f.Width() / 2, owner.Left() + owner.Width() / 2, 1);
+  EXPECT_NEAR(f.Top() + f.Height() / 2, owner.Top() + owner.Height() / 2, 1);
+}
+
+TEST(FormEvents, FitIntoMovesByAsLittleAsItTakes) {
+  const QRect area(0, 0, 800, 600);
+  struct Row {
+    int left, top, width, height;
+    QPoint want;
+  } rows[] = {{10, 20, 100, 100, {10, 20}},       {-50, -77, 300, 350, {0, 0}},       {750, 550, 100, 100, {700, 500}},
+              {INT32_MAX, INT32_MIN, 100, 100, {700, 0}}, {INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX, {0, 0}},
+              {5, 5, 900, 50, {0, 5}}};
+  for (const Row &r : rows)
+    EXPECT_EQ(FitInto(r.left, r.top, r.width, r.height, area), r.want) << r.left << ", " << r.top;
+}
+
+// Bounds at the ends of the 32-bit range, shown and hidden: no arithmetic overflows, and the
+// window reports the bounds it really has, within the limits.
+TEST(FormEvents, SetBoundsTakesAnyInt32) {
+  const int values[] = {INT32_MIN, INT32_MIN + 1, -1, 0, INT32_MAX - 1, INT32_MAX};
+  Form f;
+  for (bool shown : {false, true}) {
+    f.setVisible(shown);
+    for (int position : values)
+      for (int size : values) {
+        f.SetBounds(position, position, size, size);
+        QApplication::processEvents();
+        const int wantPosition = std::clamp(position, -kMaxWindowCoord, kMaxWindowCoord);
+        EXPECT_EQ(f.Left(), wantPosition) << position << " " << size;
+        EXPECT_EQ(f.Top(), wantPosition) << position << " " << size;
+        EXPECT_LE(f.Width(), kMaxWindowCoord + f.Frame().left() + f.Frame().right());
+        EXPECT_EQ(QRect(f.Left(), f.Top(), f.Width(), f.Height()), f.frameGeometry());
+      }
+  }
+}
+
+// A window placed from the settings keeps its whole frame on the screen whenever it is
+// shown, until it is placed elsewhere; a resize alone keeps the rule.
+TEST(FormEvents, PlacedOnScreenIsKeptOnTheScreenWhenShown) {
+  const QRect area = AvailableArea();
+  Form f;
+  f.PlaceOnScreen(area.right() - 10, area.bottom() - 10, 200, 100);
+  EXPECT_EQ(f.Left(), area.right() - 10) << "hidden, it keeps the place given";
+  f.show();
+  EXPECT_TRUE(area.contains(f.frameGeometry()));
+  f.hide();
+  f.SetBounds(f.Left(), f.Top(), 300, 100);
+  f.show();
+  EXPECT_TRUE(area.contains(f.frameGeometry()));
+  f.hide();
+  f.SetBounds(area.right() - 10, area.y(), 300, 100);
+  f.show();
+  EXPECT_EQ(f.Left(), area.right() - 10) << "placed by SetBounds: where it was put";
 }
 
 TEST(ModalShow, ResultComesFromTheScriptedForm) {

@@ -30,6 +30,7 @@
 #include "test_files.h"
 #include "vm_cfg.h"
 #include "vm_controls.h"
+#include "vm_inifile.h"
 #include "vm_memory.h"
 #include "vm_strings.h"
 #include "zy_proxy.h"
@@ -525,14 +526,14 @@ TEST_F(MainFormTest, TwoPairsCarryTheSettingsOver) {
   TMain *m = Start();
   EXPECT_EQ(m->FrameStorage->F.MemoryReserve, 5242880000ull);
   EXPECT_EQ(m->DeviceDialog->Left(), 50);
-  m->SetBounds(-300, 2000, 640, 480);  // off-screen positions are kept as they are
+  m->SetBounds(30, 40, 640, 480);
   m->DeviceSetup->PageControlIn->setCurrentIndex(1);
   Stop();
 
   m = Start();
   ASSERT_NE(m->DeviceProxy, nullptr);
-  EXPECT_EQ(m->Left(), -300);
-  EXPECT_EQ(m->Top(), 2000);
+  EXPECT_EQ(m->Left(), 30);
+  EXPECT_EQ(m->Top(), 40);
   EXPECT_EQ(m->Width(), 640);
   EXPECT_EQ(m->DeviceSetup->PageControlIn->currentIndex(), 1);
   EXPECT_EQ(m->FrameStorage->F.MemoryReserve, 5242880000ull);
@@ -545,10 +546,65 @@ TEST_F(MainFormTest, StoredDialogPositionsAreLimitedOrLeftCentred) {
   TMain *m = Start();
   EXPECT_EQ(m->StorageDialog->Left(), plat::ScreenWidth() - 20);
   EXPECT_EQ(m->StorageDialog->Top(), 0);
+  m->SetBounds(200, 150, 400, 300);
   m->show();
   m->DeviceDialog->show();
   EXPECT_NEAR(m->DeviceDialog->Left() + m->DeviceDialog->Width() / 2, m->Left() + m->Width() / 2, 1)
       << "never stored: centred on the main window";
+  m->StorageDialog->show();
+  EXPECT_EQ(m->StorageDialog->Left(), plat::AvailableArea().right() + 1 - m->StorageDialog->Width())
+      << "shown, the stored place is moved in until the whole window is on the screen";
+}
+
+// Stored geometry at the ends of the 32-bit range and past the screen: every window comes up
+// on the screen, the main window at least its minimum and at most the screen's size, and
+// what shutdown writes is where the windows were.
+TEST_F(MainFormTest, StoredGeometryIsBroughtOntoTheScreen) {
+  const int32_t sw = plat::ScreenWidth(), sh = plat::ScreenHeight(), kMax = INT32_MAX, kMin = INT32_MIN;
+  const QRect area = plat::AvailableArea();
+  struct Row {
+    int32_t left, top, width, height;
+  } rows[] = {{kMax, kMax, kMax, kMax},       {kMin, kMin, kMin, kMin},      {kMax - 150, kMax - 150, 200, 200},
+              {kMin, kMax, 0, 0},              {sw + 3, sh + 3, 300, 300},    {-3, -3, -200, -200},
+              {sw - 25, sh - 25, 400, 400},    {10, 20, sw * 2, sh * 2},      {kMax, 0, kMax - 1, 1}};
+  const char *const sections[] = {"MainWindow", "DeviceSetupWindow", "Histogram", "DeviceDialog", "StorageDialog"};
+  for (const Row &r : rows) {
+    SCOPED_TRACE(std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.width) + " x " +
+                 std::to_string(r.height));
+    MainConfig = TMainConfig{};
+    std::string ini = kZyDevice;
+    for (const char *section : sections)
+      ini += std::string("[") + section + "]\nLeft=" + std::to_string(r.left) + "\nTop=" + std::to_string(r.top) +
+             "\nWidth=" + std::to_string(r.width) + "\nHeight=" + std::to_string(r.height) + "\n";
+    WriteIni(ini);
+    TMain *m = Start();
+    ASSERT_NE(m->DeviceProxy, nullptr);
+    EXPECT_GE(m->Left(), 0);
+    EXPECT_LE(m->Left(), sw - 20);
+    EXPECT_GE(m->Top(), 0);
+    EXPECT_LE(m->Top(), sh - 20);
+    EXPECT_GE(m->Width(), m->MinFormWidth);
+    EXPECT_LE(m->Width(), std::max(m->MinFormWidth, area.width()));
+    EXPECT_GE(m->Height(), m->MinFormHeight);
+    EXPECT_LE(m->Height(), std::max(m->MinFormHeight, area.height()));
+    plat::Form *const windows[] = {m, m->DeviceSetup, m->Histogram, m->DeviceDialog, m->StorageDialog};
+    for (plat::Form *w : {windows[0], windows[1], windows[2]}) {
+      w->show();
+      QApplication::processEvents();
+      EXPECT_TRUE(area.contains(w->frameGeometry())) << w->objectName().toStdString() << " is not whole on the screen";
+    }
+    std::vector<QRect> had;
+    for (plat::Form *w : windows) had.emplace_back(w->Left(), w->Top(), w->Width(), w->Height());
+    Stop();
+    const plat::TIniFile written(dir_.file("Vidmora.ini"));
+    for (size_t i = 0; i < std::size(sections); ++i) {
+      SCOPED_TRACE(sections[i]);
+      EXPECT_EQ(written.ReadInteger(sections[i], "Left", -7), had[i].x());
+      EXPECT_EQ(written.ReadInteger(sections[i], "Top", -7), had[i].y());
+    }
+    EXPECT_EQ(written.ReadInteger("MainWindow", "Width", -7), had[0].width());
+    EXPECT_EQ(written.ReadInteger("MainWindow", "Height", -7), had[0].height());
+  }
 }
 
 // The dialogs' positions written at shutdown: a dialog that was neither placed nor shown in
@@ -568,7 +624,8 @@ TEST_F(MainFormTest, OnlyDialogsPlacedInTheRunStoreTheirPosition) {
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.stored) + (c.show ? " shown" : ""));
     MainConfig = TMainConfig{};
-    WriteIni(std::string("[DeviceDialog]\n") + c.stored + "[StorageDialog]\n" + c.stored);
+    WriteIni(std::string("[MainWindow]\nLeft=200\nTop=150\nWidth=400\nHeight=300\n[DeviceDialog]\n") + c.stored +
+             "[StorageDialog]\n" + c.stored);
     TMain *m = Start();
     m->show();
     std::string where[2];
