@@ -52,11 +52,11 @@ run: configure
 bench: bench-deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIDMORA_BENCH=ON -DVIDMORA_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	@rm -f $(BENCH_BUILD)/ratios.tsv; status=0; \
-	for b in $(BENCH_BUILD)/bin/bench_*; do echo "== $$b"; \
+	@: >$(BENCH_BUILD)/ratios.tsv; status=0; programs=; \
+	for b in $(BENCH_BUILD)/bin/bench_*; do echo "== $$b"; programs="$$programs --program=$${b##*/}"; \
 	  $(if $(BENCH_CPU),taskset -c $(BENCH_CPU)) $$b --benchmark_repetitions=$(BENCH_REPS) \
 	    --ratios_out=$(BENCH_BUILD)/ratios.tsv || status=1; done; \
-	$(BENCH_BUILD)/bin/ratio_table $(BENCH_BUILD)/ratios.tsv && exit $$status
+	$(BENCH_BUILD)/bin/ratio_table $$programs $(BENCH_BUILD)/ratios.tsv && exit $$status
 
 # Builds the fuzz targets of fuzz/ with clang and libFuzzer and runs each for FUZZ_SECONDS.
 fuzz: fuzz-deps

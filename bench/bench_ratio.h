@@ -12,7 +12,9 @@
 // Every row a program registers is expected in the table: a program first writes the rows
 // it will measure (all of them, or those its --benchmark_filter selects), and a row that then
 // gives no ratio (its benchmark failed or was skipped, or the program died) is shown as
-// missing, and the table ends with an error naming it.
+// missing, and the table ends with an error naming it. A program that writes nothing at all
+// (it failed before its rows, e.g. without its folder) is named the same way when ratio_table
+// is told the programs that ran (`make bench` does that).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -244,8 +246,11 @@ inline std::string ExpectLine(const std::string &Program, const TRow &Row) {
 
 // Prints the lines of FormatLine as one table, grouped by program in the order they come; a
 // row that an ExpectLine names and no FormatLine gives is shown as missing at the end of its
-// program. Returns the missing rows, as "program: benchmark / peer".
+// program, and so is each of Programs (the programs that ran) that gave no line at all.
+// Returns what is missing, as "program: benchmark / peer" for a row and "program: no rows" for
+// a program.
 inline std::vector<std::string> PrintTable(const std::vector<std::string> &Lines,
+                                           const std::vector<std::string> &Programs = {},
                                            FILE *Out = stdout) {
   constexpr size_t FieldCount = 11;
   std::vector<std::string> programs;
@@ -265,6 +270,13 @@ inline std::vector<std::string> PrintTable(const std::vector<std::string> &Lines
       program(f[1]);
       if (expected.insert({f[1], f[2], f[3]}).second) expectations.push_back({f[1], f[2], f[3]});
     }
+  }
+  std::vector<std::string> silent;  // programs that ran and gave no line
+  for (const std::string &name : Programs) {
+    if (rows.count(name)) continue;
+    program(name);
+    silent.push_back(name);
+    rows[name].push_back({name, "-", "-", "-", "-", "MISSING", "", "", "0", "0", "no rows"});
   }
   std::vector<std::string> missing;
   for (const auto &e : expectations) {
@@ -300,6 +312,11 @@ inline std::vector<std::string> PrintTable(const std::vector<std::string> &Lines
     std::fprintf(Out, "\n%zu expected rows gave no ratio:\n", missing.size());
     for (const std::string &m : missing) std::fprintf(Out, "  %s\n", m.c_str());
   }
+  if (!silent.empty()) {
+    std::fprintf(Out, "\nprograms that gave no rows:\n");
+    for (const std::string &name : silent) std::fprintf(Out, "  %s\n", name.c_str());
+  }
+  for (const std::string &name : silent) missing.push_back(name + ": no rows");
   return missing;
 }
 
