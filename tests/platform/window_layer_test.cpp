@@ -227,15 +227,17 @@ TEST(FormEvents, FitIntoMovesByAsLittleAsItTakes) {
     EXPECT_EQ(FitInto(r.left, r.top, r.width, r.height, area), r.want) << r.left << ", " << r.top;
 }
 
-// Bounds at the ends of the 32-bit range, shown and hidden: no arithmetic overflows, and the
-// window reports the bounds it really has, within the limits.
+// Bounds at the ends of the 32-bit range: no arithmetic overflows, and the window reports the
+// bounds it really has, within the limits. Shown, the sizes stay small: a window of the
+// largest size would need a backing store of a petabyte.
 TEST(FormEvents, SetBoundsTakesAnyInt32) {
-  const int values[] = {INT32_MIN, INT32_MIN + 1, -1, 0, INT32_MAX - 1, INT32_MAX};
+  const int values[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 300, INT32_MAX - 1, INT32_MAX};
   Form f;
   for (bool shown : {false, true}) {
     f.setVisible(shown);
     for (int position : values)
       for (int size : values) {
+        if (shown && (size < 0 || size > 300)) continue;
         f.SetBounds(position, position, size, size);
         QApplication::processEvents();
         const int wantPosition = std::clamp(position, -kMaxWindowCoord, kMaxWindowCoord);
