@@ -1,7 +1,8 @@
 // The INI reader on any file: what the writer writes of it reads back the same, a value
 // written reads back as its first line, trimmed, and the 23 keys of the settings, once
-// read and written, survive every further write and read unchanged (the first read may
-// cut a text at 255 bytes just behind a blank, which the next read trims).
+// read and written, hold their texts byte for byte and survive every further write and
+// read unchanged (the first read may cut a text at 255 bytes just behind a blank, which the
+// next read trims).
 #include <cstring>
 
 #include "fuzz_env.h"
@@ -10,8 +11,8 @@
 #include "vm_inifile.h"
 
 namespace {
-void WriteSettings(const std::string &path, const TMainConfig &c) {
-  FuzzCheck(WriteIniSettings(path, c, StorageOf(c)), "the settings are written");
+void WriteSettings(const std::string &path, const TMainConfig &c, const TConfigTexts &texts) {
+  FuzzCheck(WriteIniSettings(path, c, texts, StorageOf(c, texts)), "the settings are written");
 }
 }  // namespace
 
@@ -34,11 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
 
   TMainConfig first{}, second{}, third{};
-  ReadIniSettings(path, first);
-  WriteSettings(path, first);
-  ReadIniSettings(path, second);
-  WriteSettings(path, second);
-  ReadIniSettings(path, third);
+  TConfigTexts firstTexts, secondTexts, thirdTexts;
+  const std::vector<std::string> values = TextValues(plat::TIniFile(path));
+  ReadIniSettings(path, first, firstTexts);
+  WriteSettings(path, first, firstTexts);
+  FuzzCheck(TextsKeptAsBytes(values, first, firstTexts, plat::TIniFile(path)), "the texts are written as their bytes");
+  ReadIniSettings(path, second, secondTexts);
+  WriteSettings(path, second, secondTexts);
+  ReadIniSettings(path, third, thirdTexts);
   FuzzCheck(std::memcmp(&second, &third, sizeof second) == 0, "the 23 keys read back unchanged");
   return 0;
 }

@@ -3,9 +3,10 @@
 // names the simulated device) read into the settings record as the main window's start-up
 // reads them, with the window items put on the simulated device's frame, then written back
 // as its shutdown writes them, in memory. The record written keeps every byte that the INI
-// file and the start-up do not set, the INI file written reads back as itself, and a second
-// start-up and shutdown write the same record again (but for the trailing blanks that a
-// text cut at 255 bytes loses, ini_input.h).
+// file and the start-up do not set, the INI file written holds the texts it was read from
+// byte for byte (ini_input.h) and reads back as itself, and a second start-up and shutdown
+// write the same record again (but for the trailing blanks that a text cut at 255 bytes
+// loses, ini_input.h).
 #include <cstring>
 
 #include "frame_storage.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr size_t kIniBytes = 1024;
 
 // The start-up's reading of the settings record, on a record as a fresh process has it.
-TMainConfig ReadSettings(const std::string &block, const plat::TIniFile &ini) {
+TMainConfig ReadSettings(const std::string &block, const plat::TIniFile &ini, TConfigTexts &texts) {
   TCfgStore file;
   FuzzCheck(file.WriteBlock(kMainCfgBlockName, block.data(), kMainCfgBlockSize), "the block is written");
   TCfgStore store;
@@ -31,7 +32,7 @@ TMainConfig ReadSettings(const std::string &block, const plat::TIniFile &ini) {
   TMainConfig c{};
   SetConfigDefaults(c);
   FuzzCheck(store.ReadBlock(kMainCfgBlockName, &c, kMainCfgBlockSize), "the block is read");
-  ReadIniSettings(ini, c);
+  ReadIniSettings(ini, c, texts);
   c.StartFlag = 0;
   if (c.Allocation != StorageFile && c.Allocation != StorageMemory) c.Allocation = StorageFile;
   return c;
@@ -58,10 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                     size > size_t(kMainCfgBlockSize) ? input.substr(kMainCfgBlockSize, kIniBytes) : kZyDevice);
 
   // What the record held, with what the INI file and the start-up set.
-  const TMainConfig read = ReadSettings(stored, ini);
+  TConfigTexts texts;
+  const TMainConfig read = ReadSettings(stored, ini, texts);
   TMainConfig kept;
+  TConfigTexts keptTexts;
   std::memcpy(&kept, stored.data(), sizeof kept);
-  ReadIniSettings(ini, kept);
+  ReadIniSettings(ini, kept, keptTexts);
   kept.StartFlag = 0;
   kept.Allocation = read.Allocation;
   const std::string first = WrittenBlock(read);
@@ -71,10 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // The INI file as the shutdown writes it, from the record it writes.
   TMainConfig written;
   std::memcpy(&written, first.data(), sizeof written);
-  WriteIniSettings(ini, written, StorageOf(written));
+  const std::vector<std::string> values = TextValues(ini);
+  WriteIniSettings(ini, written, texts, StorageOf(written, texts));
   const std::string firstText = ini.Text();
   const plat::TIniFile again("Vidmora.ini", firstText);
-  const std::string second = WrittenBlock(ReadSettings(first, again));
+  FuzzCheck(TextsKeptAsBytes(values, written, texts, again), "the texts are written as their bytes");
+  TConfigTexts againTexts;
+  const std::string second = WrittenBlock(ReadSettings(first, again, againTexts));
   const TMainConfig expected = AsReadBack(written);
   FuzzCheck(std::memcmp(second.data(), &expected, sizeof expected) == 0, "the record reads and writes back unchanged");
   if (std::memcmp(&expected, &written, sizeof written) == 0)  // no text ends in a blank

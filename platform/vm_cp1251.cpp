@@ -27,12 +27,13 @@ char32_t charOf(uint8_t b) {
   return kCyrillicA + (b - 0xC0);
 }
 
+// -1 for a character outside the code page.
 int byteOf(char32_t c) {
   if (c < 0x80) return static_cast<int>(c);
   if (c >= kCyrillicA && c < kCyrillicA + 64) return static_cast<int>(0xC0 + (c - kCyrillicA));
   const char16_t *end = kUpper + 64;
   const char16_t *hit = std::find(kUpper, end, c);
-  return hit == end ? '?' : static_cast<int>(0x80 + (hit - kUpper));
+  return hit == end ? -1 : static_cast<int>(0x80 + (hit - kUpper));
 }
 
 void appendUtf8(std::string &out, char32_t c) {
@@ -66,6 +67,20 @@ char32_t nextUtf8(std::string_view text, size_t &i) {
   i += static_cast<size_t>(more);
   return c;
 }
+
+// One byte per character into `out`, '?' for a character outside the code page or a byte
+// that is not valid UTF-8; true when no character needed one.
+bool toCp1251(std::string_view text, std::string &out) {
+  out.reserve(text.size());
+  bool exact = true;
+  for (size_t i = 0; i < text.size();) {
+    char32_t c = nextUtf8(text, i);
+    int b = c == kInvalid ? -1 : byteOf(c);
+    if (b < 0) exact = false, b = '?';
+    out += static_cast<char>(b);
+  }
+  return exact;
+}
 }  // namespace
 
 std::string Cp1251ToUtf8(std::string_view bytes) {
@@ -77,11 +92,13 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
 
 std::string Utf8ToCp1251(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    char32_t c = nextUtf8(text, i);
-    out += static_cast<char>(c == kInvalid ? '?' : byteOf(c));
-  }
+  toCp1251(text, out);
+  return out;
+}
+
+std::optional<std::string> Utf8ToCp1251Exact(std::string_view text) {
+  std::string out;
+  if (!toCp1251(text, out)) return std::nullopt;
   return out;
 }
 

@@ -3,17 +3,61 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <variant>
 
 #include "vm_cp1251.h"
 #include "vm_inifile.h"
 
-std::string GetText255(const Text255 &t) { return plat::Cp1251ToUtf8(std::string_view(t.Text, t.Length)); }
+namespace {
+// A text as a field holds it: the field's bytes, and the text they stand for.
+struct TStoredText {
+  std::string Stored;
+  std::string Text;
+};
 
-void SetText255(Text255 &t, std::string_view text) {
-  std::string bytes = plat::Utf8ToCp1251(text);
-  t.Length = static_cast<uint8_t>(std::min(bytes.size(), sizeof t.Text));
-  std::memcpy(t.Text, bytes.data(), t.Length);
+// A text that is not UTF-8 of the code page's characters is cut to 255 of its own bytes,
+// which may then be such UTF-8, and go into the code page like any other.
+TStoredText storedText(std::string_view text) {
+  constexpr size_t kMaxBytes = sizeof(Text255::Text);
+  std::optional<std::string> inCodePage = plat::Utf8ToCp1251Exact(text);
+  if (!inCodePage && text.size() > kMaxBytes) {
+    text = text.substr(0, kMaxBytes);
+    inCodePage = plat::Utf8ToCp1251Exact(text);
+  }
+  if (!inCodePage) return {std::string(text), std::string(text)};
+  inCodePage->resize(std::min(inCodePage->size(), kMaxBytes));
+  return {*inCodePage, plat::Cp1251ToUtf8(*inCodePage)};
+}
+
+std::string_view storedBytes(const Text255 &t) { return {t.Text, t.Length}; }
+
+void store(Text255 &t, std::string_view bytes) {
+  t.Length = static_cast<uint8_t>(bytes.size());
+  std::memcpy(t.Text, bytes.data(), bytes.size());
+}
+}  // namespace
+
+std::string GetText255(const Text255 &t) { return plat::Cp1251ToUtf8(storedBytes(t)); }
+
+void SetText255(Text255 &t, std::string_view text) { store(t, storedText(text).Stored); }
+
+std::string TConfigTexts::Get(const TMainConfig &Config, Text255 TMainConfig::*Field) const {
+  const Text255 &t = Config.*Field;
+  for (const TKept &k : kept_)
+    if (k.Field == Field && k.Stored == storedBytes(t)) return k.Text;
+  return GetText255(t);
+}
+
+void TConfigTexts::Set(TMainConfig &Config, Text255 TMainConfig::*Field, std::string_view Text) {
+  TStoredText s = storedText(Text);
+  store(Config.*Field, s.Stored);
+  TKept kept{Field, std::move(s.Stored), std::move(s.Text)};
+  auto k = std::find_if(kept_.begin(), kept_.end(), [&](const TKept &other) { return other.Field == Field; });
+  if (k == kept_.end())
+    kept_.push_back(std::move(kept));
+  else
+    *k = std::move(kept);
 }
 
 void SetConfigDefaults(TMainConfig &Config) {
@@ -64,12 +108,12 @@ uint32_t mebibytes(int64_t bytes) {
   return static_cast<uint32_t>(std::clamp<int64_t>(bytes / 1048576, 0, UINT32_MAX));
 }
 
-void readKey(const plat::TIniFile &ini, const TIniKey &k, TMainConfig &c) {
+void readKey(const plat::TIniFile &ini, const TIniKey &k, TMainConfig &c, TConfigTexts &texts) {
   std::visit(
       [&](auto field) {
         using T = std::remove_reference_t<decltype(c.*field)>;
         if constexpr (std::is_same_v<T, Text255>) {
-          SetText255(c.*field, ini.ReadString(k.Section, k.Key, ""));
+          texts.Set(c, field, ini.ReadString(k.Section, k.Key, ""));
         } else if constexpr (std::is_same_v<T, int32_t>) {
           c.*field = ini.ReadInteger(k.Section, k.Key, k.Default);
         } else {
@@ -80,12 +124,12 @@ void readKey(const plat::TIniFile &ini, const TIniKey &k, TMainConfig &c) {
       k.Field);
 }
 
-void writeKey(plat::TIniFile &ini, const TIniKey &k, const TMainConfig &c) {
+void writeKey(plat::TIniFile &ini, const TIniKey &k, const TMainConfig &c, const TConfigTexts &texts) {
   std::visit(
       [&](auto field) {
         using T = std::remove_cvref_t<decltype(c.*field)>;
         if constexpr (std::is_same_v<T, Text255>)
-          ini.WriteString(k.Section, k.Key, GetText255(c.*field));
+          ini.WriteString(k.Section, k.Key, texts.Get(c, field));
         else
           ini.WriteInteger(k.Section, k.Key, c.*field);
       },
@@ -93,24 +137,31 @@ void writeKey(plat::TIniFile &ini, const TIniKey &k, const TMainConfig &c) {
 }
 }  // namespace
 
-void ReadIniSettings(const std::string &IniName, TMainConfig &Config) { ReadIniSettings(plat::TIniFile(IniName), Config); }
-
-void ReadIniSettings(const plat::TIniFile &Ini, TMainConfig &Config) {
-  for (const TIniKey &k : kIniKeys) readKey(Ini, k, Config);
+void ReadIniSettings(const std::string &IniName, TMainConfig &Config, TConfigTexts &Texts) {
+  ReadIniSettings(plat::TIniFile(IniName), Config, Texts);
 }
 
-bool WriteIniSettings(const std::string &IniName, const TMainConfig &Config, const TStorageSettings &Storage) {
+void ReadIniSettings(const plat::TIniFile &Ini, TMainConfig &Config, TConfigTexts &Texts) {
+  for (const TIniKey &k : kIniKeys) readKey(Ini, k, Config, Texts);
+}
+
+bool WriteIniSettings(const std::string &IniName, const TMainConfig &Config, const TConfigTexts &Texts,
+                      const TStorageSettings &Storage) {
   plat::TIniFile ini(IniName);
-  WriteIniSettings(ini, Config, Storage);
+  WriteIniSettings(ini, Config, Texts, Storage);
   return ini.UpdateFile();
 }
 
-void WriteIniSettings(plat::TIniFile &Ini, const TMainConfig &Config, const TStorageSettings &Storage) {
+// The storage's folder and file name go through a copy of the record as the record would hold
+// them, so that they are cut as the record's own texts are.
+void WriteIniSettings(plat::TIniFile &Ini, const TMainConfig &Config, const TConfigTexts &Texts,
+                      const TStorageSettings &Storage) {
   TMainConfig c = Config;
+  TConfigTexts texts = Texts;
   c.Allocation = Storage.Allocation;
-  SetText255(c.TempDir, Storage.TempDir);
-  SetText255(c.TempFileName, Storage.TempFileName);
+  texts.Set(c, &TMainConfig::TempDir, Storage.TempDir);
+  texts.Set(c, &TMainConfig::TempFileName, Storage.TempFileName);
   c.MemorySpaceReserved = mebibytes(Storage.MemoryReserveBytes);
   c.DiskSpaceReserved = mebibytes(Storage.DiskReserveBytes);
-  for (const TIniKey &k : kIniKeys) writeKey(Ini, k, c);
+  for (const TIniKey &k : kIniKeys) writeKey(Ini, k, c, texts);
 }

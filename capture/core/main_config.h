@@ -1,26 +1,32 @@
 // TMainConfig, the main window's settings record, stored whole and byte for byte as block
-// "MainCfgBlock" of the settings store; and the INI file <library>.ini, which holds the
-// device names, window positions and recording buffer settings and wins over the block.
+// "MainCfgBlock" of the settings store, with the bytes of its texts kept beside it; and the
+// INI file <library>.ini, which holds the device names, window positions and recording
+// buffer settings and wins over the block.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "window_item.h"
 
-// A stored text: a length byte and up to 255 bytes of code page 1251. Bytes behind the
-// length are kept as they are.
+// A stored text: a length byte and up to 255 bytes. A text that is UTF-8 of characters of
+// code page 1251 is stored in that code page; any other text (bytes of another code page, a
+// path of any bytes) is stored as its own bytes. Bytes behind the length are kept as they are.
 struct Text255 {
   uint8_t Length;
   char Text[255];
 };
 static_assert(sizeof(Text255) == 256);
 
-// The text as UTF-8.
+// The stored bytes read as code page 1251, in UTF-8: the text itself when it was stored in
+// the code page. A text stored as its own bytes reads back as itself only through
+// TConfigTexts.
 std::string GetText255(const Text255 &t);
-// Stores a UTF-8 text, cut to 255 bytes of code page 1251; bytes behind it are left alone.
+// Stores a text cut to 255 stored bytes (a text cut into UTF-8 of the code page's characters
+// goes into the code page); bytes behind it are left alone.
 void SetText255(Text255 &t, std::string_view text);
 
 // Booleans are single bytes (non-zero is true); reserved bytes are stored and read back.
@@ -94,11 +100,31 @@ constexpr int32_t kMainCfgBlockSize = sizeof(TMainConfig);
 // ConfigReserved := 1 and ZoomIndex := 3; nothing else is touched.
 void SetConfigDefaults(TMainConfig &Config);
 
+// The texts of a settings record as their bytes. The record cannot tell a text stored as
+// its own bytes from one stored in code page 1251 (the byte 0xC0 stands for "\xC0" and for
+// the UTF-8 "А" alike), so a text set here keeps its bytes beside the record. A field since
+// changed behind its back reads as code page 1251 again.
+class TConfigTexts {
+ public:
+  // The field's text as it was set here (cut as the field holds it).
+  std::string Get(const TMainConfig &Config, Text255 TMainConfig::*Field) const;
+  // SetText255 on the field, its text kept.
+  void Set(TMainConfig &Config, Text255 TMainConfig::*Field, std::string_view Text);
+
+ private:
+  struct TKept {
+    Text255 TMainConfig::*Field;
+    std::string Stored;  // the field's bytes, as set
+    std::string Text;
+  };
+  std::vector<TKept> kept_;
+};
+
 // The recording buffer's own settings, which the INI file takes from the buffer itself so
 // that changes made in its dialog are kept. Reserves in bytes.
 struct TStorageSettings {
   int32_t Allocation;
-  std::string TempDir;  // with its trailing "/"
+  std::string TempDir;  // the folder's bytes, with their trailing "/"
   std::string TempFileName;
   int64_t MemoryReserveBytes;
   int64_t DiskReserveBytes;
@@ -108,12 +134,15 @@ namespace plat {
 class TIniFile;
 }
 
-// Reads the 23 keys of the INI file into Config; a missing key (or file) gives its default.
-void ReadIniSettings(const std::string &IniName, TMainConfig &Config);
-void ReadIniSettings(const plat::TIniFile &Ini, TMainConfig &Config);
+// Reads the 23 keys of the INI file into Config, its texts through Texts, so that they are
+// written back byte for byte; a missing key (or file) gives its default.
+void ReadIniSettings(const std::string &IniName, TMainConfig &Config, TConfigTexts &Texts);
+void ReadIniSettings(const plat::TIniFile &Ini, TMainConfig &Config, TConfigTexts &Texts);
 // Writes the 23 keys in their fixed order, the storage keys from Storage, into the INI file
 // (other keys of the file are kept). False, with the old file intact, when it cannot be
 // written.
-bool WriteIniSettings(const std::string &IniName, const TMainConfig &Config, const TStorageSettings &Storage);
+bool WriteIniSettings(const std::string &IniName, const TMainConfig &Config, const TConfigTexts &Texts,
+                      const TStorageSettings &Storage);
 // The same keys into Ini, in memory.
-void WriteIniSettings(plat::TIniFile &Ini, const TMainConfig &Config, const TStorageSettings &Storage);
+void WriteIniSettings(plat::TIniFile &Ini, const TMainConfig &Config, const TConfigTexts &Texts,
+                      const TStorageSettings &Storage);

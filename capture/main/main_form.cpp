@@ -30,6 +30,13 @@
 
 TMain *Main = nullptr;
 TMainConfig MainConfig{};
+TConfigTexts MainConfigTexts;
+
+std::string MainConfigText(Text255 TMainConfig::*Field) { return MainConfigTexts.Get(MainConfig, Field); }
+
+void SetMainConfigText(Text255 TMainConfig::*Field, std::string_view Text) {
+  MainConfigTexts.Set(MainConfig, Field, Text);
+}
 
 namespace {
 

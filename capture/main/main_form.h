@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QImage>
@@ -74,6 +75,10 @@ class TMain;
 extern TMain *Main;
 // The main window's settings; they outlive a main window within the process.
 extern TMainConfig MainConfig;
+// The bytes of MainConfig's texts, which are set and read through it or the two below.
+extern TConfigTexts MainConfigTexts;
+std::string MainConfigText(Text255 TMainConfig::*Field);
+void SetMainConfigText(Text255 TMainConfig::*Field, std::string_view Text);
 
 // Full path of the capture library's own file; the settings files lie next to it.
 std::string GetModulePath();

@@ -84,9 +84,9 @@ bool TMain::OpenDevice(const std::string &LibraryName, const std::string &Device
   if (GetCfgBlock(kDeviceCfgBlockName, &block, &size) && size == DeviceProxy->GetCfgBlockSize())
     DeviceProxy->SetCfg(block);
   WantedCaptureMode = 1;
-  SetText255(MainConfig.LibraryName, LibraryName);
-  SetText255(MainConfig.DeviceName, DeviceName);
-  SetText255(MainConfig.FirmwareName, FirmwareName);
+  SetMainConfigText(&TMainConfig::LibraryName, LibraryName);
+  SetMainConfigText(&TMainConfig::DeviceName, DeviceName);
+  SetMainConfigText(&TMainConfig::FirmwareName, FirmwareName);
   ApplyDeviceInfo();
   ApplyStoredSettings();
   DeviceSetup->SetDevice(DeviceProxy);

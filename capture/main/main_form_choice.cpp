@@ -12,9 +12,9 @@ namespace {
 constexpr double kWizardFrameTime_s = 0.025;  // recording time estimate of the wizard's buffer step
 
 void StoreChoice(const TDeviceDialog &d) {
-  SetText255(MainConfig.LibraryName, d.LibraryName);
-  SetText255(MainConfig.DeviceName, d.DeviceName);
-  SetText255(MainConfig.FirmwareName, d.FirmwareName);
+  SetMainConfigText(&TMainConfig::LibraryName, d.LibraryName);
+  SetMainConfigText(&TMainConfig::DeviceName, d.DeviceName);
+  SetMainConfigText(&TMainConfig::FirmwareName, d.FirmwareName);
 }
 }  // namespace
 
@@ -23,9 +23,9 @@ void StoreChoice(const TDeviceDialog &d) {
 void TMain::ButSelectDeviceClick() {
   TDeviceDialog &d = *DeviceDialog;
   const bool open = DeviceProxy != nullptr;
-  d.LibraryName = open ? GetText255(MainConfig.LibraryName) : std::string();
-  d.DeviceName = open ? GetText255(MainConfig.DeviceName) : std::string();
-  d.FirmwareName = open ? GetText255(MainConfig.FirmwareName) : std::string();
+  d.LibraryName = open ? MainConfigText(&TMainConfig::LibraryName) : std::string();
+  d.DeviceName = open ? MainConfigText(&TMainConfig::DeviceName) : std::string();
+  d.FirmwareName = open ? MainConfigText(&TMainConfig::FirmwareName) : std::string();
   DeviceSetup->Close();
   // The host may close the library from a callback at any step (a window callback, or its
   // frame callback while the chooser is shown); the loop then ends at once.

@@ -37,7 +37,7 @@ void TMain::FormCreate() {
   SetConfigDefaults(MainConfig);
   LoadCfgFile();
   ReadCfgBlock(kMainCfgBlockName, &MainConfig, kMainCfgBlockSize);
-  ReadIniSettings(IniFileName, MainConfig);
+  ReadIniSettings(IniFileName, MainConfig, MainConfigTexts);
   MainConfig.StartFlag = 0;
   LastStatusCode = -1;
   CreateBitmaps();
@@ -56,10 +56,10 @@ void TMain::FormCreate() {
   RegisterWindows();
   InstallHideNotifications();
   DeviceProxy = nullptr;
-  if (ShowWizard == 1 && GetText255(MainConfig.DeviceName).empty())
+  if (ShowWizard == 1 && MainConfigText(&TMainConfig::DeviceName).empty())
     StartForm->Execute([this](int32_t &Step, QString &Text, bool &Finish) { PrepareToWorq(Step, Text, Finish); });
-  OpenDevice(GetText255(MainConfig.LibraryName), GetText255(MainConfig.DeviceName),
-             GetText255(MainConfig.FirmwareName));
+  OpenDevice(MainConfigText(&TMainConfig::LibraryName), MainConfigText(&TMainConfig::DeviceName),
+             MainConfigText(&TMainConfig::FirmwareName));
   EnableDeviceControl(DeviceProxy != nullptr);
   PlaceWindows();
   SelectState = 5;
@@ -112,8 +112,8 @@ void TMain::TakeNonClientSizes() {
 
 void TMain::CreateFrameStorage() {
   FrameStorage = std::make_unique<TFrameStorage>();
-  FrameStorage->SetTempDir(GetText255(MainConfig.TempDir));
-  FrameStorage->SetTempFile(GetText255(MainConfig.TempFileName));
+  FrameStorage->SetTempDir(MainConfigText(&TMainConfig::TempDir));  // a path is its bytes
+  FrameStorage->SetTempFile(MainConfigText(&TMainConfig::TempFileName));
   FrameStorage->F.MemoryReserve = MainConfig.MemorySpaceReserved * kMiB;
   FrameStorage->F.DiskReserve = MainConfig.DiskSpaceReserved * kMiB;
   if (MainConfig.Allocation != StorageFile && MainConfig.Allocation != StorageMemory)
@@ -200,7 +200,7 @@ void TMain::FormDestroy() {
     for (int i = 0; i < 3; ++i) MainConfig.WindowItems[i] = WinBox->GetWindow(i + 1);
   WriteCfgBlock(kMainCfgBlockName, &MainConfig, kMainCfgBlockSize);
   SaveCfgFile();
-  WriteIniSettings(IniFileName, MainConfig, StorageSettings());
+  WriteIniSettings(IniFileName, MainConfig, MainConfigTexts, StorageSettings());
   FreeFrameObjects();
 }
 

@@ -17,6 +17,7 @@ inline constexpr char kZyDevice[] =
 inline void FreshMainWindowSettings(const TempDir &dir) {
   SetModulePath(dir.file("Vidmora.so"));
   MainConfig = TMainConfig{};
+  MainConfigTexts = TConfigTexts();
   CfgStore() = TCfgStore();
   RegisterCfgBlock(kTvSignalsBlockName, LoadStandards, SaveStandards);
 }

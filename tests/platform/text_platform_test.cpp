@@ -13,23 +13,29 @@ TEST(Cp1251, EveryByteRoundTrips) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
   EXPECT_EQ(plat::Utf8ToCp1251(plat::Cp1251ToUtf8(all)), all);
+  EXPECT_EQ(plat::Utf8ToCp1251Exact(plat::Cp1251ToUtf8(all)), all);
   EXPECT_EQ(plat::Cp1251ToUtf8("\xC0\xFF\xA8\xB8\xB9\x88"), "АяЁё№€");
 }
 
+// The exact conversion gives nothing where the other puts in a question mark.
 TEST(Cp1251, UnknownAndMalformedInputBecomesQuestionMarks) {
   const struct {
     const char *utf8;
     const char *cp1251;
+    bool exact;
   } cases[] = {
-      {"Ok ёЁ", "Ok \xB8\xA8"},
-      {"中文", "??"},
-      {"\xF0\x9F\x98\x80", "?"},     // outside the basic plane
-      {"\xC3", "?"},                 // cut short
-      {"\xC0\xAF", "??"},            // overlong
-      {"\xED\xA0\x80", "???"},       // a surrogate
-      {"a\x80z", "a?z"},             // a stray continuation byte
+      {"Ok ёЁ?", "Ok \xB8\xA8?", true},
+      {"中文", "??", false},
+      {"\xF0\x9F\x98\x80", "?", false},  // outside the basic plane
+      {"\xC3", "?", false},              // cut short
+      {"\xC0\xAF", "??", false},         // overlong
+      {"\xED\xA0\x80", "???", false},    // a surrogate
+      {"a\x80z", "a?z", false},          // a stray continuation byte
   };
-  for (const auto &c : cases) EXPECT_EQ(plat::Utf8ToCp1251(c.utf8), c.cp1251) << c.utf8;
+  for (const auto &c : cases) {
+    EXPECT_EQ(plat::Utf8ToCp1251(c.utf8), c.cp1251) << c.utf8;
+    EXPECT_EQ(plat::Utf8ToCp1251Exact(c.utf8), c.exact ? std::optional<std::string>(c.cp1251) : std::nullopt) << c.utf8;
+  }
 }
 
 TEST(StrToInt, RunTimeRules) {

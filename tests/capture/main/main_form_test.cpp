@@ -77,6 +77,7 @@ class MainFormTest : public ::testing::Test {
     setenv("TMPDIR", dir_.path().c_str(), 1);  // the recording file goes there too
     SetModulePath(dir_.file("Vidmora.so"));
     MainConfig = TMainConfig{};  // as in a fresh process
+    MainConfigTexts = TConfigTexts();
     CfgStore() = TCfgStore();
     host = HostFrames{};
     frameLog = FrameLog{};
@@ -539,6 +540,36 @@ TEST_F(MainFormTest, TwoPairsCarryTheSettingsOver) {
   EXPECT_EQ(m->FrameStorage->F.MemoryReserve, 5242880000ull);
   Stop();
   EXPECT_NE(Ini().find("MemorySpaceReserved=5000\n"), std::string::npos);
+}
+
+// A recording folder and device names of any bytes are used as they stand: the recording
+// file is made in that folder, and the INI file written at shutdown names the same bytes.
+TEST_F(MainFormTest, TextsOfAnyBytesAreUsedAndWrittenAsTheyStand) {
+  const struct Row {
+    const char *name;
+    std::string bytes;
+  } rows[] = {
+      {"code page 1251", "\xC7\xE0\xEF\xE8\xF1\xFC"},
+      {"invalid UTF-8", "\xFF\xFE\x80\xC0\xAF"},
+      {"control bytes", "a\x01\x1F\x7F" "b"},
+      {"UTF-8", "Запись"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string folder = dir_.file(r.bytes), file = folder + "/framestorage.tmp";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    WriteIni("[Device]\nLibraryName=" + r.bytes + ".so\nDeviceName=" + r.bytes + "\nFirmwareName=" + r.bytes +
+             "\n[StorageDialog]\nTempDir=" + folder + "\n");
+    TMain *m = Start();
+    EXPECT_EQ(m->FrameStorage->F.FileName, file);
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    Stop();
+    const std::string ini = Ini();
+    for (const std::string &line : {"LibraryName=" + r.bytes + ".so\n", "DeviceName=" + r.bytes + "\n",
+                                    "FirmwareName=" + r.bytes + "\n", "TempDir=" + folder + "/\n",
+                                    std::string("TempFileName=framestorage.tmp\n")})
+      EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
+  }
 }
 
 TEST_F(MainFormTest, StoredDialogPositionsAreLimitedOrLeftCentred) {
