@@ -57,6 +57,7 @@ void TStartForm::Execute(TStartStepEvent Event) {
   Step = 0;
   finished_ = false;
   ButNextClick();
+  ButNext->setFocus();  // Enter goes on
   if (!finished_) ShowModal();
 }
 
