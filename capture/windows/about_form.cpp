@@ -90,9 +90,9 @@ void TAboutBox::CreateControls() {
   Web = web, EMail1 = mail1, EMail2 = mail2;
   OKButton = new QPushButton("OK", this);
   OKButton->setObjectName("OKButton");
-  OKButton->setDefault(true);
   OKButton->setGeometry(144, 212, 75, 25);
   connect(OKButton, &QPushButton::clicked, this, [this] { SetModalResult(plat::mrOk); });
+  SetDialogButtons(OKButton, nullptr);  // Escape closes the box
 }
 
 void TAboutBox::FormCreate() {

@@ -1,7 +1,8 @@
 // The device chooser: the search for device libraries, the tree of their devices and
-// firmwares, and the modal choice.
+// firmwares, and the modal choice by mouse or keyboard.
 #include "device_dialog_form.h"
 
+#include <QFocusEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
@@ -22,6 +23,31 @@ std::string NodeName(const QTreeWidgetItem *node) { return node->data(0, kNameRo
 // A reported count, limited to the entries a name list holds.
 int32_t ListCount(int32_t reported) { return std::min<int32_t>(reported, ZY_NAME_ENTRIES); }
 
+// A tree whose current node is always the chosen one, so that no row looks chosen that is
+// not: the view would make its first row current (and draw it so) when it gets the focus
+// without one, and Ctrl with a click or Space would unchoose the current row. The arrow keys
+// choose as they move.
+class ChoiceTree : public QTreeWidget {
+ public:
+  explicit ChoiceTree(QWidget *parent) : QTreeWidget(parent) {
+    // A node hidden in a collapsed device is not left chosen: the device is.
+    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *device) {
+      QTreeWidgetItem *node = currentItem();
+      if (node && node->parent() == device) setCurrentItem(device);
+    });
+  }
+
+ protected:
+  void focusInEvent(QFocusEvent *e) override {
+    QTreeWidget::focusInEvent(e);
+    if (selectedItems().isEmpty()) selectionModel()->clearCurrentIndex();
+  }
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index, const QEvent *e) const override {
+    const QItemSelectionModel::SelectionFlags command = QTreeWidget::selectionCommand(index, e);
+    return command.testFlag(QItemSelectionModel::Deselect) ? QItemSelectionModel::NoUpdate : command;
+  }
+};
+
 }  // namespace
 
 std::string NameListEntry(const TNameList &list, int32_t index) {
@@ -30,7 +56,7 @@ std::string NameListEntry(const TNameList &list, int32_t index) {
 }
 
 TDeviceDialog::TDeviceDialog(QWidget *owner)
-    : Form(owner), TreeView(new QTreeWidget(this)), ButOk(new QPushButton("ОК", this)),
+    : Form(owner), TreeView(new ChoiceTree(this)), ButOk(new QPushButton("ОК", this)),
       ButCancel(new QPushButton("Отмена", this)) {
   setObjectName("DeviceDialog");
   setWindowTitle("Выбор видеопроцессора");
@@ -62,6 +88,7 @@ TDeviceDialog::TDeviceDialog(QWidget *owner)
   connect(ButOk, &QPushButton::clicked, this, [this] { ButOkClick(); });
   connect(ButCancel, &QPushButton::clicked, this, [this] { ButCancelClick(); });
   connect(TreeView, &QTreeWidget::itemDoubleClicked, this, [this] { TreeViewDblClick(); });
+  SetDialogButtons(ButOk, ButCancel);  // Enter on a chosen node is "ОК"
   OnCreate = [this](plat::Form *) { FormCreate(); };
 }
 
@@ -136,6 +163,7 @@ void TDeviceDialog::ReInitTree() {
 
 bool TDeviceDialog::Execute() {
   ReInitTree();
+  TreeView->setFocus();  // whatever had it last time: the arrow keys choose at once
   if (ShowModal() != plat::mrOk) return false;
   const QList<QTreeWidgetItem *> selected = TreeView->selectedItems();
   if (selected.isEmpty()) return false;

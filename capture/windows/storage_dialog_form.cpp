@@ -95,6 +95,8 @@ void TStorageDialog::CreateControls() {
   connect(ChBoxPackMode, &QCheckBox::clicked, this, [this] { ChBoxPackModeClick(); });
   connect(ButDir, &QToolButton::clicked, this, [this] { ButDirClick(); });
   connect(Button1, &QPushButton::clicked, this, [this] { SetModalResult(plat::mrOk); });
+  // Enter in the folder edit takes the folder and goes no further; Escape closes the dialog.
+  SetDialogButtons(Button1, nullptr);
 }
 
 void SetStorageAllocation(TFrameStorage &Storage, uint8_t Mode) {

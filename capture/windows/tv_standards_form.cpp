@@ -150,6 +150,8 @@ TEditSignal::TEditSignal(QWidget *owner)
   connect(ButDel, &QPushButton::clicked, this, [this] { ButDelClick(); });
   connect(ButApply, &QPushButton::clicked, this, [this] { ButApplyClick(); });
   connect(ButExit, &QPushButton::clicked, this, [this] { ButExitClick(); });
+  // No default button: Enter takes a cell's value, and every button acts on the table.
+  SetDialogButtons(nullptr, ButExit);
   OnCreate = [this](plat::Form *) { FormCreate(); };
 }
 

@@ -48,6 +48,7 @@ TStartForm::TStartForm(QWidget *owner)
   connect(ButOld, &QPushButton::clicked, this, [this] { ButOldClick(); });
   connect(ButNext, &QPushButton::clicked, this, [this] { ButNextClick(); });
   connect(ButExit, &QPushButton::clicked, this, [this] { ButExitClick(); });
+  SetDialogButtons(ButNext, ButExit);
 }
 
 void TStartForm::Execute(TStartStepEvent Event) {
@@ -56,6 +57,7 @@ void TStartForm::Execute(TStartStepEvent Event) {
   Step = 0;
   finished_ = false;
   ButNextClick();
+  ButNext->setFocus();  // Enter goes on
   if (!finished_) ShowModal();
 }
 

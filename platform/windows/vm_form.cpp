@@ -320,6 +320,7 @@ bool Form::FireKeyDown(QKeyEvent *e) {
 void Form::keyPressEvent(QKeyEvent *e) {
   // With key preview the application filter has shown this key to OnKeyDown already.
   if (!keyPreview_ && FireKeyDown(e)) return e->accept();
+  if (PressDialogButton(e)) return e->accept();
   QWidget::keyPressEvent(e);
 }
 

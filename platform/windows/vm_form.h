@@ -1,6 +1,7 @@
 // Forms: the top-level windows of the libraries, with the window events their handlers use
 // (create, destroy, show, hide, close, activate, key down with key preview, can-resize,
-// resize, frame change), outer bounds, stay-on-top, modal show and window message handlers.
+// resize, frame change), outer bounds, stay-on-top, modal show, the dialog keys Enter and
+// Escape, and window message handlers.
 #pragma once
 
 #include <QMargins>
@@ -14,8 +15,10 @@
 
 #include "vm_messages.h"
 
+class QAbstractButton;
 class QEventLoop;
 class QKeyEvent;
+class QPushButton;
 
 namespace plat {
 
@@ -144,6 +147,13 @@ class Form : public QWidget {
   int ModalResult() const { return modalResult_; }
   void SetModalResult(int result);
 
+  // The dialog keys, for the Enter and Escape (without Ctrl, Alt or Shift) that neither
+  // OnKeyDown nor the focused control took. Enter presses the push button that has the
+  // focus, else `defaultButton`, which is drawn as the default while no other push button has
+  // the focus. Escape presses `cancelButton`; without one it closes the form as its close
+  // box does (a modal show ends as cancelled). A disabled or hidden button takes no key.
+  void SetDialogButtons(QPushButton *defaultButton, QAbstractButton *cancelButton);
+
   void SetMessageHandler(uint32_t msg, MessageHandler handler);
   void DispatchMessage(Message &m);
 
@@ -173,6 +183,9 @@ class Form : public QWidget {
   void MoveOuter(QPoint outer);
   void TakeFrame();
 
+  bool PressDialogButton(const QKeyEvent *e);  // true when a dialog key was taken
+  void ShowDefaultButton(QWidget *focused);
+
   QMargins frame_;  // the frame last seen on the shown window
   std::optional<QPoint> hiddenAt_;  // outer position of the hidden window, once it was shown or placed
   // The outer position asked for before the window was ever framed. Qt puts a window whose
@@ -192,6 +205,9 @@ class Form : public QWidget {
   int modalResult_ = mrNone;
   QEventLoop *modalLoop_ = nullptr;
   const QEvent *resent_ = nullptr;  // a previewed key on its way to the control
+  bool dialogKeys_ = false;
+  QPointer<QPushButton> defaultButton_;
+  QPointer<QAbstractButton> cancelButton_;
   std::vector<std::pair<uint32_t, MessageHandler>> handlers_;
 };
 

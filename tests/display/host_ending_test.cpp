@@ -6,24 +6,9 @@
 // refusal), or while a modal dialog of the library is open later, cancels it and ends the
 // program the same way.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <QElapsedTimer>
-#include <QPushButton>
-#include <filesystem>
-#include <map>
-#include <sstream>
-
-#include "form1.h"
-#include "recording_dialogs.h"
-#include "test_files.h"
-#include "test_paths.h"
+#include "host_process.h"
 #include "wizard_form.h"
-#include "x_display.h"
-
-extern char **environ;
 
 namespace {
 
@@ -39,58 +24,10 @@ const char *const kSettings =
 // The buttons pressed: "Захват", then "Показать окно" 0, 1 and 2.
 const char *const kClicks[] = {"Button1", "BitBtn1", "BitBtn2", "BitBtn3"};
 
-// Where the host's buttons are in its client area, from its own layout made in this process.
-template <class Names>
-std::map<std::string, QPoint> ButtonCentres(const Names &names) {
-  RecordingDialogs quiet;  // the refused library's message
-  TForm1 layout("no-such-capture-library.so");
-  std::map<std::string, QPoint> centres;
-  for (const char *name : names) {
-    const QPushButton *b = layout.findChild<QPushButton *>(name);
-    if (b) centres[name] = b->mapTo(&layout, b->rect().center());
-  }
-  return centres;
-}
-
 // Where the wizard's "Далее >>" is in its client area.
 QPoint WizardNextCentre() {
   TStartForm wizard(nullptr);
   return wizard.ButNext->mapTo(&wizard, wizard.ButNext->rect().center());
-}
-
-// Where the host's "Показать окно" 4 is.
-QPoint ShowWindowFourCentre() {
-  const char *const names[] = {"BitBtn5"};
-  return ButtonCentres(names).at("BitBtn5");
-}
-
-struct ShownWindow {
-  std::string id, title;
-};
-
-// Windows of the process that the window manager shows.
-std::vector<ShownWindow> WindowsOf(pid_t pid) {
-  std::istringstream list(RunXTool({"wmctrl", "-lp"}).value_or(""));
-  std::vector<ShownWindow> shown;
-  for (std::string id, desktop, owner, machine, title; list >> id >> desktop >> owner >> machine;) {
-    std::getline(list, title);
-    if (owner == std::to_string(pid)) shown.push_back({id, title.substr(title.find_first_not_of(' '))});
-  }
-  return shown;
-}
-
-int ShownWindows(pid_t pid) { return static_cast<int>(WindowsOf(pid).size()); }
-
-// The window of the process whose title begins with `title`, once the window manager shows
-// it (at most 20 s).
-std::optional<std::string> AwaitWindow(pid_t pid, const std::string &title) {
-  QElapsedTimer t;
-  t.start();
-  do {
-    for (const ShownWindow &w : WindowsOf(pid))
-      if (w.title.rfind(title, 0) == 0) return w.id;
-  } while (!WaitForExit(pid, 100) && t.elapsed() < 20000);
-  return std::nullopt;
 }
 
 struct Ending {
@@ -98,37 +35,6 @@ struct Ending {
   int signal;  // 0: the window is closed through the window manager
 };
 void PrintTo(const Ending &e, std::ostream *os) { *os << e.name; }
-
-// The program, started in a folder of its own with the files it is given there.
-class HostProcess {
- protected:
-  ~HostProcess() {
-    if (pid > 0 && !WaitForExit(pid, 0)) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-
-  void Copy(std::initializer_list<const char *> files) {
-    for (const char *file : files) std::filesystem::copy_file(BinPath(file), dir.file(file));
-  }
-
-  // Starts the program in its folder, with its recording file in `tempDir`.
-  bool Start(const std::string &tempDir) {
-    std::vector<std::string> env = {"TMPDIR=" + tempDir};
-    for (char **e = environ; *e; ++e)
-      if (std::string(*e).rfind("TMPDIR=", 0) != 0) env.push_back(*e);
-    std::vector<char *> envp;
-    for (std::string &e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string program = dir.file("VidmoraTest");
-    char *argv[] = {const_cast<char *>(program.c_str()), nullptr};
-    return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) == 0;
-  }
-
-  TempDir dir;
-  pid_t pid = 0;
-};
 
 class HostEnding : public HostProcess, public ::testing::TestWithParam<Ending> {
  protected:

@@ -1,6 +1,6 @@
 // The recording buffer dialog on a real recording buffer in a temporary folder: allocation,
 // packing and folder changes reaching the buffer, the capacity, time and drive figures
-// shown, and the main window's ways of opening it.
+// shown, closing it from the keyboard, and the main window's ways of opening it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -26,6 +26,7 @@
 #include "recording_dialogs.h"
 #include "storage_dialog_form.h"
 #include "test_files.h"
+#include "typed_keys.h"
 #include "vidmora_api_impl.h"
 #include "vm_cfg.h"
 #include "vm_controls.h"
@@ -414,6 +415,62 @@ TEST_F(StorageDialogTest, MemoryModeFolderChangeKeepsTheBlock) {
   EXPECT_EQ(storage_.GetTempDir(), other.path() + "/");
   EXPECT_EQ(storage_.F.Count, 1u);
   EXPECT_EQ(Caption(), " Диск в памяти ");
+}
+
+TEST_F(StorageDialogTest, EnterIsOkAndEscapeClosesTheDialogFromEveryControl) {
+  storage_.SetAllocation(StorageFile);
+  AddFrames(2);
+  const struct {
+    const char *focus;
+    Qt::Key key;
+    int result;
+  } rows[] = {
+      {"BoxAllocation", Qt::Key_Return, plat::mrOk},   {"ChBoxPackMode", Qt::Key_Return, plat::mrOk},
+      {"Button1", Qt::Key_Return, plat::mrOk},         {"BoxAllocation", Qt::Key_Escape, plat::mrCancel},
+      {"EditDir", Qt::Key_Escape, plat::mrCancel},     {"Button1", Qt::Key_Escape, plat::mrCancel},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(std::string(r.focus) + (r.key == Qt::Key_Escape ? " Escape" : " Enter"));
+    int result = -1;
+    dialogs_.scripts["StorageDialog"] = [&](plat::Form &f) {
+      f.findChild<QWidget *>(r.focus)->setFocus(Qt::TabFocusReason);
+      TypeKey(f, r.key);
+      result = f.ModalResult();
+    };
+    dialog_->Execute(&storage_, 0.04);
+    EXPECT_EQ(result, r.result);
+    EXPECT_FALSE(dialog_->isVisible());
+    EXPECT_EQ(storage_.F.Allocation, StorageFile);
+    EXPECT_EQ(storage_.F.Count, 2u) << "closing changes nothing";
+  }
+}
+
+// Enter takes the typed folder and goes no further, also with key preview on, as the main
+// window has it for its windows.
+TEST_F(StorageDialogTest, EnterInTheFolderEditTakesTheFolderAndLeavesTheDialogOpen) {
+  for (bool keyPreview : {false, true}) {
+    SCOPED_TRACE(keyPreview ? "key preview" : "no key preview");
+    TempDir other;
+    storage_.SetTempDir(dir_.path());
+    storage_.SetAllocation(StorageFile);
+    dialog_->SetKeyPreview(keyPreview);
+    dialogs_.scripts["StorageDialog"] = [&](plat::Form &f) {
+      dialog_->EditDir->setFocus(Qt::TabFocusReason);
+      dialog_->EditDir->setText(QString::fromStdString(other.path()));
+      TypeKey(f, Qt::Key_Return);
+      EXPECT_EQ(storage_.GetTempDir(), other.path() + "/");
+      dialog_->EditDir->setText(QString::fromStdString(other.path() + "/missing"));
+      TypeKey(f, Qt::Key_Enter, Qt::KeypadModifier);
+      EXPECT_EQ(dialog_->EditDir->text(), QString::fromStdString(other.path() + "/"));
+      EXPECT_EQ(f.ModalResult(), plat::mrNone);
+      EXPECT_TRUE(f.isVisible());
+      TypeKey(f, Qt::Key_Escape);
+      EXPECT_FALSE(f.isVisible());
+    };
+    dialog_->Execute(&storage_, 0.04);
+    EXPECT_EQ(storage_.F.FileName, other.file(StorageFileName));
+    storage_.SetAllocation(StorageNone);
+  }
 }
 
 // The main window opens the dialog for the device's current frame.

@@ -1,5 +1,5 @@
-// The about box: its texts with and without a version record, the authors line, and the
-// links handed to the system's opener.
+// The about box: its texts with and without a version record, the authors line, the links
+// handed to the system's opener, and closing it from the keyboard.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +11,7 @@
 #include "about_form.h"
 #include "recording_dialogs.h"
 #include "test_paths.h"
+#include "typed_keys.h"
 #include "vm_shell.h"
 
 namespace {
@@ -86,6 +87,25 @@ TEST_F(AboutBoxTest, LinksOpenTheWebPageAndMailToTheSupportAddresses) {
   EXPECT_EQ(opened[2].target, "mailto:" + box_->EMail2->text());
   for (const Opened &o : opened) EXPECT_EQ(o.owner, box_);
   EXPECT_TRUE(dialogs_.messages.empty());
+}
+
+TEST_F(AboutBoxTest, EnterIsOkAndEscapeClosesTheBox) {
+  const struct {
+    Qt::Key key;
+    int result;
+  } rows[] = {{Qt::Key_Return, plat::mrOk}, {Qt::Key_Enter, plat::mrOk}, {Qt::Key_Escape, plat::mrCancel}};
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.key);
+    int result = -1;
+    dialogs_.scripts["AboutBox"] = [&](plat::Form &f) {
+      EXPECT_TRUE(f.findChild<QPushButton *>("OKButton")->isDefault());
+      TypeKey(f, r.key, r.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+      result = f.ModalResult();
+    };
+    box_->Execute();
+    EXPECT_EQ(result, r.result);
+    EXPECT_FALSE(box_->isVisible());
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The device chooser over folders of test device libraries copied under "zy*" names: the
 // search (skipping, order, the limit of sixteen, lists beyond sixteen entries), the tree and
-// its preselection, and the modal choice with OK, double click, Cancel and closing.
+// its preselection, the modal choice with OK, double click, Cancel and closing, and the
+// same from the keyboard, where only a chosen row is drawn as chosen.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <filesystem>
 #include <functional>
 
@@ -17,6 +19,7 @@
 #include "recording_dialogs.h"
 #include "test_files.h"
 #include "test_paths.h"
+#include "typed_keys.h"
 
 namespace {
 
@@ -291,6 +294,104 @@ TEST_F(DeviceDialogTest, OkKeepsThePreselectedNode) {
   EXPECT_EQ(d.LibraryName, "zyB_ok.so");
   EXPECT_EQ(d.DeviceName, "FIXDEV0");
   EXPECT_EQ(d.FirmwareName, "FIXFIRMWARE");
+}
+
+TEST_F(DeviceDialogTest, KeyboardChoice) {
+  TDeviceDialog &d = TwoLibraries();
+  const struct {
+    const char *what;
+    const char *lib, *dev, *fw;  // the choice before: preselects the node "1/2" or nothing
+    std::vector<Qt::Key> keys;
+    bool result;
+    const char *chosenLib, *chosenDev, *chosenFw;
+  } rows[] = {
+      {"Escape", "a", "b", "c", {Qt::Key_Escape}, false, "a", "b", "c"},
+      {"Enter with nothing chosen", "a", "b", "c", {Qt::Key_Return}, false, "a", "b", "c"},
+      {"Down chooses the first device", "a", "b", "c", {Qt::Key_Down, Qt::Key_Return}, true, "ZYA_two3.so",
+       "FIXDEV0", "FIXFIRMWARE"},
+      {"so does Up", "a", "b", "c", {Qt::Key_Up, Qt::Key_Return}, true, "ZYA_two3.so", "FIXDEV0", "FIXFIRMWARE"},
+      {"the next device", "a", "b", "c", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, true, "ZYA_two3.so",
+       "FIXDEV1", "FIXFIRMWARE"},
+      {"into a device's firmwares", "a", "b", "c",
+       {Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Enter}, true, "ZYA_two3.so", "FIXDEV0",
+       "FIXFIRMWARE1"},
+      {"End: the last device", "a", "b", "c", {Qt::Key_Down, Qt::Key_End, Qt::Key_Return}, true, "zyB_ok.so", "FIXDEV0",
+       "FIXFIRMWARE"},
+      {"Enter on the preselected firmware", "ZYA_two3.so", "FIXDEV1", "FIXFIRMWARE2", {Qt::Key_Return}, true,
+       "ZYA_two3.so", "FIXDEV1", "FIXFIRMWARE2"},
+      {"Up from the preselected firmware", "ZYA_two3.so", "FIXDEV1", "FIXFIRMWARE2", {Qt::Key_Up, Qt::Key_Return},
+       true, "ZYA_two3.so", "FIXDEV1", "FIXFIRMWARE1"},
+      {"Escape with a preselection", "ZYA_two3.so", "FIXDEV1", "FIXFIRMWARE2", {Qt::Key_Down, Qt::Key_Escape},
+       false, "ZYA_two3.so", "FIXDEV1", "FIXFIRMWARE2"},
+      {"Enter on \"ОК\"", "a", "b", "c", {Qt::Key_Down, Qt::Key_Tab, Qt::Key_Return}, true, "ZYA_two3.so",
+       "FIXDEV0", "FIXFIRMWARE"},
+      {"Enter on \"Отмена\"", "a", "b", "c", {Qt::Key_Down, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}, false, "a",
+       "b", "c"},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.what);
+    d.LibraryName = r.lib, d.DeviceName = r.dev, d.FirmwareName = r.fw;
+    bool left = false;
+    EXPECT_EQ(Execute([&](TDeviceDialog &dlg) {
+                EXPECT_EQ(FocusedIn(dlg), dlg.TreeView) << "the tree has the focus first";
+                for (Qt::Key key : r.keys) TypeKey(dlg, key);
+                left = dlg.ModalResult() != plat::mrNone;
+              }),
+              r.result);
+    EXPECT_TRUE(left) << "the last key ended the dialog";
+    EXPECT_EQ(d.LibraryName, r.chosenLib);
+    EXPECT_EQ(d.DeviceName, r.chosenDev);
+    EXPECT_EQ(d.FirmwareName, r.chosenFw);
+  }
+}
+
+// The rows of the tree that look chosen: drawn in a colour beyond their texts, where an
+// unchosen row has only the white of the tree (the style draws a chosen row in the highlight
+// colour, and a current row in a tint of it).
+std::set<int> RowsLookingChosen(QTreeWidget &t) {
+  const QImage shot = t.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const int rowHeight = t.visualItemRect(t.topLevelItem(0)).height();
+  std::set<int> rows;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = shot.width() * 3 / 4; x < shot.width() - 2; ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 8)
+        rows.insert(y / rowHeight);
+    }
+  return rows;
+}
+
+TEST_F(DeviceDialogTest, OnlyTheChosenRowLooksChosen) {
+  TDeviceDialog &d = TwoLibraries();
+  d.LibraryName = "a", d.DeviceName = "b", d.FirmwareName = "c";
+  Execute([&](TDeviceDialog &dlg) {
+    QTreeWidget &t = *dlg.TreeView;
+    ASSERT_EQ(FocusedIn(dlg), &t);
+    EXPECT_EQ(t.currentItem(), nullptr) << "no current row without a chosen one";
+    EXPECT_EQ(RowsLookingChosen(t), std::set<int>{});
+    TypeKey(dlg, Qt::Key_Tab);  // the focus leaves the tree and comes back
+    TypeKey(dlg, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(FocusedIn(dlg), &t);
+    EXPECT_EQ(t.currentItem(), nullptr);
+    EXPECT_EQ(RowsLookingChosen(t), std::set<int>{});
+
+    TypeKey(dlg, Qt::Key_Down);
+    EXPECT_EQ(Selection(), "0");
+    TypeKey(dlg, Qt::Key_Down);
+    EXPECT_EQ(Selection(), "1");
+    EXPECT_EQ(t.currentItem(), t.topLevelItem(1));
+    EXPECT_EQ(RowsLookingChosen(t), std::set<int>{1}) << "the chosen row is drawn so, and only it";
+    TypeKey(dlg, Qt::Key_Space, Qt::ControlModifier);  // would unchoose the row and leave it current
+    EXPECT_EQ(Selection(), "1");
+
+    TypeKey(dlg, Qt::Key_Right);  // opens the device
+    TypeKey(dlg, Qt::Key_Down);
+    EXPECT_EQ(Selection(), "1/0");
+    t.collapseItem(t.topLevelItem(1));  // as a click on its branch mark does
+    EXPECT_EQ(Selection(), "1") << "a node hidden in a closed device is not left chosen";
+    EXPECT_EQ(t.currentItem(), t.topLevelItem(1));
+    TypeKey(dlg, Qt::Key_Escape);
+  });
 }
 
 TEST_F(DeviceDialogTest, Window) {

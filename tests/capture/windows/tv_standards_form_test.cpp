@@ -1,5 +1,5 @@
-// The standards editor: what the rows show, reading them back, and the buttons' effects on
-// the shared table, with the dialog service replaced.
+// The standards editor: what the rows show, reading them back, the buttons' effects on
+// the shared table, and its keys, with the dialog service replaced.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "recording_dialogs.h"
+#include "typed_keys.h"
 #include "wait_for.h"
 #include "tv_signal.h"
 #include "tv_standards_form.h"
@@ -362,6 +363,39 @@ TEST_F(EditSignalTest, AFullTableOpensWithNothingSelected) {
   EXPECT_TRUE(applied_.empty());
   EXPECT_EQ(dialogs_.texts(), std::vector<QString>{kNoRoom});
   EXPECT_EQ(std::memcmp(&Standards, &before, sizeof before), 0);
+}
+
+// Enter belongs to the list and the grid (no button is the default); Escape first drops the
+// value being typed, then leaves as "Выход" does.
+TEST_F(EditSignalTest, EscapeDropsTheTypedValueThenLeaves) {
+  AddEntry("Своя");
+  Standards.Items[7].Signal.LinesCount = 601;  // its own signal, which selects it
+  bool checked = false;
+  dialogs_.scripts["EditSignal"] = [&](plat::Form &f) {
+    ASSERT_TRUE(FocusedIn(f));
+    form_->ListBox->setFocus(Qt::TabFocusReason);
+    TypeKey(f, Qt::Key_Return);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(applied_.empty());
+
+    form_->Editor->setFocus(Qt::TabFocusReason);
+    form_->Editor->setCurrentCell(kLines, 1);  // the editor opens on the cell
+    auto *edit = qobject_cast<QLineEdit *>(FocusedIn(f));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(edit->parentWidget(), form_->Editor->viewport());
+    edit->setText("600");
+    TypeKey(f, Qt::Key_Escape);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(Value(kLines), "601");
+    EXPECT_NE(FocusedIn(f), edit);
+    TypeKey(f, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    checked = true;
+  };
+  form_->Execute(Standards.Items[7].Signal);
+  EXPECT_TRUE(checked);
+  EXPECT_TRUE(applied_.empty());
+  EXPECT_EQ(Standards.Items[7].Signal.LinesCount, 601);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The first-start wizard's step window with a scripted step callback: the first step before
-// the window shows, forward and back, a callback that moves the step, finishing and leaving.
+// the window shows, forward and back, a callback that moves the step, finishing and leaving,
+// by the buttons and by the keyboard.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -7,6 +8,7 @@
 #include <functional>
 
 #include "recording_dialogs.h"
+#include "typed_keys.h"
 #include "wizard_form.h"
 
 namespace {
@@ -115,6 +117,35 @@ TEST_F(StartFormTest, FinishedAtTheFirstStepTheWindowNeverShows) {
   Run([](TStartForm &) { ADD_FAILURE() << "shown"; });
   EXPECT_TRUE(dialogs_.modalForms.empty());
   EXPECT_EQ(calls, std::vector<int32_t>{1});
+}
+
+TEST_F(StartFormTest, EnterGoesOnAndEscapeLeaves) {
+  const struct {
+    const char *what;
+    int32_t finishAt;
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+    std::vector<int32_t> calls;
+  } rows[] = {
+      {"Enter, Enter, Escape", 100, {{Qt::Key_Return, {}}, {Qt::Key_Return, {}}, {Qt::Key_Escape, {}}}, {1, 2, 3}},
+      {"Escape at once", 100, {{Qt::Key_Escape, {}}}, {1}},
+      {"Enter up to the finish", 3, {{Qt::Key_Return, {}}, {Qt::Key_Enter, Qt::KeypadModifier}}, {1, 2, 3}},
+      {"Enter on a focused \"<< Назад\"", 100,
+       {{Qt::Key_Return, {}}, {Qt::Key_Backtab, Qt::ShiftModifier}, {Qt::Key_Return, {}}, {Qt::Key_Escape, {}}},
+       {1, 2, 1}},
+      {"Enter on a focused \"Выход\"", 100, {{Qt::Key_Tab, {}}, {Qt::Key_Return, {}}}, {1}},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.what);
+    calls.clear();
+    finishAt = r.finishAt;
+    Run([&](TStartForm &f) {
+      EXPECT_EQ(FocusedIn(f), f.ButNext) << "at every start";
+      for (const auto &[key, modifiers] : r.keys) TypeKey(f, key, modifiers);
+      EXPECT_EQ(f.ModalResult(), plat::mrOk);
+    });
+    EXPECT_EQ(calls, r.calls);
+    EXPECT_FALSE(form_->isVisible());
+  }
 }
 
 TEST_F(StartFormTest, Window) {

@@ -1,0 +1,173 @@
+// The library's dialogs in the sample host program on a real display, answered from the
+// keyboard as a user types: keys go through the X server (xdotool) into the window that the
+// window manager has made active. The first-start wizard, the device chooser over it and the
+// recording buffer dialog go on with Enter and close with Escape, the arrow keys choose the
+// device, and Enter in the buffer's folder edit takes the folder without closing the dialog.
+#include <gtest/gtest.h>
+
+#include "host_process.h"
+
+namespace {
+
+const char *const kWizard = "Мастер подготовки программы к первому запуску";
+const char *const kChooser = "Выбор видеопроцессора";
+const char *const kStorage = "Буфер видеозаписи";
+const char *const kHost = "Пример использования библиотеки";
+const char *const kMessage = "VidmoraTest";  // the library's messages bear the program's name
+
+// Runs xdotool `command` (with its arguments) on `window`, made active first as a click on
+// it would make it, so that the keys go where a user's would.
+bool OnWindow(const std::string &window, const std::vector<std::string> &command) {
+  std::vector<std::string> args = {"xdotool", "windowactivate", "--sync", window};
+  args.insert(args.end(), command.begin(), command.end());
+  return RunXTool(args).has_value();
+}
+
+// The value of `key` in the settings file's text.
+std::string IniValue(const std::string &ini, const std::string &key) {
+  const size_t at = ini.find("\n" + key + "=");
+  if (at == std::string::npos) return "<none>";
+  const size_t from = at + key.size() + 2;
+  return ini.substr(from, ini.find_first_of("\r\n", from) - from);
+}
+
+// Keys typed into a window, and the window that then opens or goes away.
+struct Step {
+  const char *window;
+  std::vector<std::string> keys;
+  const char *opens, *closes;  // nullptr: none
+};
+
+struct FirstStart {
+  const char *name;
+  std::vector<Step> steps;
+  const char *deviceStored;  // the device name in the settings once the program has ended
+};
+void PrintTo(const FirstStart &f, std::ostream *os) { *os << f.name; }
+
+const FirstStart kFirstStarts[] = {
+    {"EnterThroughWithTheDeviceChosenByArrow",
+     {
+         {kWizard, {"Return"}, nullptr, nullptr},                 // step 2: a text
+         {kWizard, {"Return"}, kChooser, nullptr},                // step 3: the chooser
+         {kChooser, {"Down", "Return"}, nullptr, kChooser},       // the device; step 4 shows at once
+         {kWizard, {"Return"}, kStorage, nullptr},                // step 5: the recording buffer
+         {kStorage, {"Return"}, nullptr, kStorage},
+         {kWizard, {"KP_Enter"}, kHost, kWizard},                 // step 6: done; the device opens
+     },
+     "ZY310VX0"},
+    {"EscapeCancelsTheChooserAndThenLeavesTheWizard",
+     {
+         {kWizard, {"Return"}, nullptr, nullptr},
+         {kWizard, {"Return"}, kChooser, nullptr},
+         {kChooser, {"Down", "Escape"}, nullptr, kChooser},  // step 3 stays: nothing chosen
+         {kWizard, {"Escape"}, kMessage, kWizard},           // left without a device, which the library says
+         {kMessage, {"Return"}, kHost, kMessage},
+     },
+     ""},
+};
+
+class FirstStartByKeyboard : public HostProcess, public ::testing::TestWithParam<FirstStart> {};
+
+TEST_P(FirstStartByKeyboard, ChoosesAndStoresWhatTheKeysSay) {
+  Copy({"VidmoraTest", "Vidmora.so", "Zy310vx.so"});  // no settings: the wizard runs
+  ASSERT_TRUE(Start(dir.path()));
+  ASSERT_TRUE(AwaitWindow(pid, kWizard)) << "no wizard";
+  for (const Step &s : GetParam().steps) {
+    SCOPED_TRACE(std::string(s.window) + ": " + s.keys.front());
+    const std::optional<std::string> window = WindowTitled(pid, s.window);
+    ASSERT_TRUE(window) << "not shown";
+    std::vector<std::string> key = {"key", "--delay", "100"};
+    key.insert(key.end(), s.keys.begin(), s.keys.end());
+    ASSERT_TRUE(OnWindow(*window, key));
+    if (s.opens) {
+      ASSERT_TRUE(AwaitWindow(pid, s.opens)) << s.opens << " did not open";
+    }
+    if (s.closes) {
+      ASSERT_TRUE(AwaitGone(pid, s.closes)) << s.closes << " did not close";
+    }
+  }
+  const std::optional<std::string> host = WindowTitled(pid, kHost);
+  ASSERT_TRUE(host);
+  ASSERT_TRUE(RunXTool({"wmctrl", "-i", "-c", *host}));
+  const std::optional<int> status = WaitForExit(pid, 10000);
+  ASSERT_TRUE(status) << "the program did not end";
+  pid = 0;
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+  const std::string ini = ReadFileBytes(dir.file("Vidmora.ini"));
+  EXPECT_EQ(IniValue(ini, "DeviceName"), GetParam().deviceStored) << ini;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FirstStartByKeyboard, ::testing::ValuesIn(kFirstStarts),
+                         [](const ::testing::TestParamInfo<FirstStart> &info) { return std::string(info.param.name); });
+
+// The recording buffer dialog, opened by the host's "Показать окно" 4 with the simulated
+// device and the recording file in a folder of the test.
+class StorageDialogByKeyboard : public HostProcess, public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Copy({"VidmoraTest", "Vidmora.so", "Zy310vx.so"});
+    WriteFileBytes(dir.file("Vidmora.ini"),
+                   "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n"
+                   "[StorageDialog]\nDiskSpaceReserved=0\n");
+    ASSERT_TRUE(std::filesystem::create_directory(temp));
+    ASSERT_TRUE(Start(temp));
+    const std::optional<std::string> shown = AwaitWindow(pid, kHost);
+    ASSERT_TRUE(shown) << "no host window";
+    host = *shown;
+    ASSERT_TRUE(RunXTool({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(pid), "--name",
+                          "Vidmora\\.so"}));
+  }
+
+  // Opens the dialog from the host's window: its id.
+  std::string Open() {
+    const QPoint at = ShowWindowFourCentre();
+    EXPECT_TRUE(RunXTool({"xdotool", "mousemove", "--window", host, std::to_string(at.x()), std::to_string(at.y()),
+                          "click", "1"}));
+    return AwaitWindow(pid, kStorage).value_or("");
+  }
+
+  void TearDown() override {
+    if (pid <= 0) return;
+    EXPECT_TRUE(RunXTool({"wmctrl", "-i", "-c", host}));
+    const std::optional<int> status = WaitForExit(pid, 10000);
+    ASSERT_TRUE(status) << "the program did not end";
+    pid = 0;
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+  }
+
+  const std::string temp = dir.file("tmp");
+  std::string host;
+};
+
+TEST_F(StorageDialogByKeyboard, EnterAndEscapeCloseIt) {
+  for (const char *key : {"Return", "Escape", "KP_Enter"}) {
+    SCOPED_TRACE(key);
+    const std::string dialog = Open();
+    ASSERT_FALSE(dialog.empty()) << "the dialog did not open";
+    ASSERT_TRUE(OnWindow(dialog, {"key", key}));
+    EXPECT_TRUE(AwaitGone(pid, kStorage));
+  }
+}
+
+TEST_F(StorageDialogByKeyboard, EnterInTheFolderEditTakesTheFolderAndLeavesItOpen) {
+  const std::string other = temp + "/other";
+  ASSERT_TRUE(std::filesystem::create_directory(other));
+  const std::string dialog = Open();
+  ASSERT_FALSE(dialog.empty()) << "the dialog did not open";
+  ASSERT_TRUE(std::filesystem::exists(temp + "/framestorage.tmp"));
+  // From the allocation list to the folder edit; its text replaced by the other folder.
+  ASSERT_TRUE(OnWindow(dialog, {"key", "Tab", "ctrl+a"}));
+  ASSERT_TRUE(OnWindow(dialog, {"type", "--delay", "20", other}));
+  ASSERT_TRUE(OnWindow(dialog, {"key", "Return"}));
+  QElapsedTimer t;
+  t.start();
+  while (!std::filesystem::exists(other + "/framestorage.tmp") && t.elapsed() < kAwaitWindowMs) WaitForExit(pid, 100);
+  EXPECT_TRUE(std::filesystem::exists(other + "/framestorage.tmp")) << "the recording file did not move";
+  // Had Enter closed the dialog as well, the window manager would drop it meanwhile.
+  for (t.restart(); t.elapsed() < 1000; WaitForExit(pid, 100)) ASSERT_TRUE(WindowTitled(pid, kStorage));
+  ASSERT_TRUE(OnWindow(dialog, {"key", "Escape"}));
+  EXPECT_TRUE(AwaitGone(pid, kStorage));
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// The dialog keys of forms, typed into the focused control of a shown form: Enter and
+// Escape press the default, focused or cancel button only when neither OnKeyDown (with and
+// without key preview) nor the control took them; without a cancel button Escape closes
+// the form; the default frame follows the focus.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <memory>
+#include <string>
+
+#include "recording_dialogs.h"
+#include "typed_keys.h"
+#include "vm_form.h"
+
+using namespace plat;
+
+namespace {
+
+// An edit that takes Enter itself, as the library's folder and number edits do.
+class EnterEdit : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+  int entered = 0;
+
+ protected:
+  void keyPressEvent(QKeyEvent *e) override {
+    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) return QLineEdit::keyPressEvent(e);
+    ++entered;
+    e->accept();
+  }
+};
+
+// A dialog with a plain edit, an edit that takes Enter, and three push buttons: the default
+// "Ok", the cancel "Cancel" and another, "Other". Each press is recorded by button name.
+struct DialogForm : Form {
+  QLineEdit *edit = new QLineEdit(this);
+  EnterEdit *enterEdit = new EnterEdit(this);
+  QPushButton *ok = new QPushButton("OK", this), *cancel = new QPushButton("Cancel", this),
+              *other = new QPushButton("Other", this);
+  std::string pressed;
+  std::vector<int> keysSeen;
+  int consumeKey = 0;  // OnKeyDown consumes this virtual key
+
+  DialogForm() {
+    setObjectName("DialogForm");
+    edit->setObjectName("Edit");
+    enterEdit->setObjectName("EnterEdit");
+    enterEdit->move(0, 30);
+    int x = 0;
+    for (QPushButton *b : {ok, cancel, other}) {
+      b->setObjectName(b->text());
+      b->setGeometry(x, 60, 60, 25);
+      x += 70;
+      connect(b, &QPushButton::clicked, this, [this, b] { pressed += b->objectName().toStdString() + ";"; });
+    }
+    OnKeyDown = [this](Form *, int &key, ShiftState) {
+      keysSeen.push_back(key);
+      if (key == consumeKey) key = 0;
+    };
+    SetDialogButtons(ok, cancel);
+  }
+
+  enum class Control { Edit, EnterEdit, Ok, Cancel, Other };
+  QWidget *ControlOf(Control c) const {
+    QWidget *const controls[] = {edit, enterEdit, ok, cancel, other};
+    return controls[static_cast<int>(c)];
+  }
+
+  // Shown, active, with the focus on `control`.
+  void ShowWithFocusOn(QWidget *control) {
+    show();
+    ASSERT_TRUE(FocusedIn(*this));
+    control->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), control);
+  }
+};
+
+TEST(DialogKeys, EnterAndEscapeReachTheirButtonsOnlyWhenNothingElseTookThem) {
+  using Control = DialogForm::Control;
+  const struct {
+    const char *what;
+    Control focus;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool keyPreview;
+    int consumeKey;
+    const char *pressed;
+  } rows[] = {
+      {"Enter in an edit: the default button", Control::Edit, Qt::Key_Return, {}, false, 0, "OK;"},
+      {"keypad Enter", Control::Edit, Qt::Key_Enter, Qt::KeypadModifier, false, 0, "OK;"},
+      {"Escape in an edit: the cancel button", Control::Edit, Qt::Key_Escape, {}, false, 0, "Cancel;"},
+      {"Enter on another push button: that one", Control::Other, Qt::Key_Return, {}, false, 0, "Other;"},
+      {"Enter on the cancel button: cancel", Control::Cancel, Qt::Key_Return, {}, true, 0, "Cancel;"},
+      {"Escape on the default button: cancel", Control::Ok, Qt::Key_Escape, {}, false, 0, "Cancel;"},
+      {"an edit that takes Enter keeps it", Control::EnterEdit, Qt::Key_Return, {}, true, 0, ""},
+      {"Ctrl+Enter is no dialog key", Control::Edit, Qt::Key_Return, Qt::ControlModifier, false, 0, ""},
+      {"Shift+Escape is no dialog key", Control::Edit, Qt::Key_Escape, Qt::ShiftModifier, false, 0, ""},
+      {"OnKeyDown consumed Enter, with key preview", Control::Edit, Qt::Key_Return, {}, true, 13, ""},
+      {"OnKeyDown consumed Escape, without key preview", Control::Edit, Qt::Key_Escape, {}, false, 27, ""},
+      {"OnKeyDown consumed Enter on a button, with key preview", Control::Other, Qt::Key_Return, {}, true, 13, ""},
+      {"OnKeyDown saw Enter and left it", Control::Edit, Qt::Key_Return, {}, true, 27, "OK;"},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.what);
+    auto f = std::make_unique<DialogForm>();
+    f->SetKeyPreview(r.keyPreview);
+    f->consumeKey = r.consumeKey;
+    f->ShowWithFocusOn(f->ControlOf(r.focus));
+    TypeKey(*f, r.key, r.modifiers);
+    EXPECT_EQ(f->pressed, r.pressed);
+    EXPECT_TRUE(f->isVisible()) << "buttons that close nothing leave the form open";
+    // Without key preview OnKeyDown sees only what the control left.
+    EXPECT_LE(f->keysSeen.size(), 1u) << "OnKeyDown sees a key at most once";
+    if (r.keyPreview) {
+      EXPECT_EQ(f->keysSeen.size(), 1u);
+    }
+    EXPECT_EQ(f->enterEdit->entered, r.focus == Control::EnterEdit ? 1 : 0);
+  }
+}
+
+TEST(DialogKeys, AButtonThatCannotBePressedTakesNoKey) {
+  DialogForm f;
+  f.ShowWithFocusOn(f.edit);
+  f.ok->setEnabled(false);
+  f.cancel->hide();
+  TypeKey(f, Qt::Key_Return);
+  TypeKey(f, Qt::Key_Escape);
+  EXPECT_EQ(f.pressed, "");
+  EXPECT_TRUE(f.isVisible()) << "a form with a cancel button is not closed by Escape";
+}
+
+TEST(DialogKeys, WithoutACancelButtonEscapeClosesTheFormAsItsCloseBoxDoes) {
+  RecordingDialogs dialogs;
+  DialogForm f;
+  f.SetDialogButtons(f.ok, nullptr);
+  QObject::connect(f.ok, &QPushButton::clicked, &f, [&f] { f.SetModalResult(mrOk); });
+  const struct {
+    const char *what;
+    Qt::Key key;
+    int result;
+  } rows[] = {{"Enter", Qt::Key_Return, mrOk}, {"Escape", Qt::Key_Escape, mrCancel}};
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.what);
+    dialogs.scripts["DialogForm"] = [&](Form &) { TypeKey(f, r.key); };
+    EXPECT_EQ(f.ShowModal(), r.result);
+    EXPECT_FALSE(f.isVisible());
+  }
+  EXPECT_EQ(f.pressed, "OK;") << "Escape pressed no button";
+
+  int closes = 0;
+  f.OnClose = [&](Form *, CloseAction &action) {
+    ++closes;
+    action = CloseAction::None;
+  };
+  f.ShowWithFocusOn(f.edit);
+  TypeKey(f, Qt::Key_Escape);
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(f.isVisible()) << "OnClose refused";
+}
+
+TEST(DialogKeys, TheDefaultFrameIsOnTheButtonThatEnterPresses) {
+  DialogForm f;
+  EXPECT_TRUE(f.ok->isDefault()) << "before the form is shown";
+  f.ShowWithFocusOn(f.other);
+  EXPECT_TRUE(f.other->isDefault());
+  EXPECT_FALSE(f.ok->isDefault());
+  f.edit->setFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(f.ok->isDefault());
+  EXPECT_FALSE(f.other->isDefault());
+  EXPECT_FALSE(f.cancel->isDefault());
+
+  // The focus in another window leaves this one's frame where it was.
+  DialogForm second;
+  second.ShowWithFocusOn(second.cancel);
+  EXPECT_TRUE(f.ok->isDefault());
+  EXPECT_TRUE(second.cancel->isDefault());
+
+  // A form without a default button draws none, and Enter presses only a focused button.
+  f.SetDialogButtons(nullptr, f.cancel);
+  f.ShowWithFocusOn(f.edit);
+  EXPECT_FALSE(f.ok->isDefault());
+  TypeKey(f, Qt::Key_Return);
+  EXPECT_EQ(f.pressed, "");
+}
+
+}  // namespace
