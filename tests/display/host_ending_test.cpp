@@ -1,34 +1,35 @@
 // The sample host program on a real display with a window manager: with live video and the
 // library's windows 0, 1 and 2 shown it ends when its window is closed through the window
-// manager, on SIGTERM and on SIGINT, within seconds, with the capture library closed: the
-// settings written and the recording file removed. A signal while a start-up dialog is open
-// (the first-start wizard, the device chooser over it, the library's message, the host's own
-// refusal), or while a modal dialog of the library is open later, cancels it and ends the
-// program the same way.
+// manager, on SIGTERM and on SIGINT, with the capture library closed: the settings written
+// and the recording file removed. A signal while a start-up dialog is open (the first-start
+// wizard, the device chooser over it, the library's message, the host's own refusal), or
+// while a modal dialog of the library is open later, cancels it and ends the program the
+// same way. Every click waits for what it brings before the next.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
-#include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <filesystem>
 #include <map>
-#include <sstream>
 
 #include "form1.h"
 #include "recording_dialogs.h"
+#include "spawn_program.h"
 #include "test_files.h"
 #include "test_paths.h"
+#include "vm_controls.h"
+#include "wait_for.h"
 #include "wizard_form.h"
-#include "x_display.h"
-
-extern char **environ;
+#include "x_windows.h"
 
 namespace {
 
-// The simulated device, and the library's windows placed beside the host's window (which
-// is centred on the 1920 x 1200 screen), so that every click on the host's buttons reaches them.
+// The simulated device, and the library's windows placed beside the host's window (which is
+// centred on the 1920 x 1200 screen: 551-1369 across, 329-891 down, frame included), so that
+// none covers the host's buttons: the main window at the top left, the device setup window
+// (257 x 595) below it, the histogram window (386 x 363) at the top right.
 const char *const kSettings =
     "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n"
     "[MainWindow]\nLeft=0\nTop=0\nWidth=420\nHeight=380\n"
@@ -36,62 +37,50 @@ const char *const kSettings =
     "[Histogram]\nLeft=1420\nTop=0\n"
     "[StorageDialog]\nDiskSpaceReserved=0\n";
 
-// The buttons pressed: "Захват", then "Показать окно" 0, 1 and 2.
-const char *const kClicks[] = {"Button1", "BitBtn1", "BitBtn2", "BitBtn3"};
+const char *const kHostTitle = "Пример использования библиотеки";
 
-// Where the host's buttons are in its client area, from its own layout made in this process.
-template <class Names>
-std::map<std::string, QPoint> ButtonCentres(const Names &names) {
-  RecordingDialogs quiet;  // the refused library's message
-  TForm1 layout("no-such-capture-library.so");
+// The library's windows 0, 1 and 2, and the host's buttons "Показать окно" that show them.
+struct LibraryWindow {
+  const char *button, *caption, *title;
+};
+const LibraryWindow kLibraryWindows[] = {
+    {"BitBtn1", "0", "Vidmora - ZY310VX0"},
+    {"BitBtn2", "1", "Настройка видеопроцессора"},
+    {"BitBtn3", "2", "Гистограмма распределения уровня сигнала"},
+};
+
+// The host's window as this process lays it out: where its buttons are in its client area,
+// and its live picture box with the background it shows before any frame.
+struct HostLayout {
   std::map<std::string, QPoint> centres;
-  for (const char *name : names) {
-    const QPushButton *b = layout.findChild<QPushButton *>(name);
-    if (b) centres[name] = b->mapTo(&layout, b->rect().center());
-  }
-  return centres;
+  QRect picture;
+  QRgb background;
+};
+
+HostLayout LayOutHost() {
+  RecordingDialogs quiet;  // the refused library's message
+  TForm1 form("no-such-capture-library.so");
+  HostLayout layout;
+  for (const QPushButton *b : form.findChildren<QPushButton *>())
+    layout.centres[b->objectName().toStdString()] = b->mapTo(&form, b->rect().center());
+  const plat::PaintBox *box = form.findChild<plat::PaintBox *>("Paint");
+  layout.picture = QRect(box->mapTo(&form, QPoint(0, 0)), box->size());
+  layout.background = box->palette().color(QPalette::Window).rgb();
+  return layout;
 }
 
-// Where the wizard's "Далее >>" is in its client area.
+// Where the wizard's "Далее >>" is in its client area, and its text.
 QPoint WizardNextCentre() {
   TStartForm wizard(nullptr);
   return wizard.ButNext->mapTo(&wizard, wizard.ButNext->rect().center());
 }
+QRect WizardText() {
+  TStartForm wizard(nullptr);
+  return wizard.Text->geometry();
+}
 
 // Where the host's "Показать окно" 4 is.
-QPoint ShowWindowFourCentre() {
-  const char *const names[] = {"BitBtn5"};
-  return ButtonCentres(names).at("BitBtn5");
-}
-
-struct ShownWindow {
-  std::string id, title;
-};
-
-// Windows of the process that the window manager shows.
-std::vector<ShownWindow> WindowsOf(pid_t pid) {
-  std::istringstream list(RunXTool({"wmctrl", "-lp"}).value_or(""));
-  std::vector<ShownWindow> shown;
-  for (std::string id, desktop, owner, machine, title; list >> id >> desktop >> owner >> machine;) {
-    std::getline(list, title);
-    if (owner == std::to_string(pid)) shown.push_back({id, title.substr(title.find_first_not_of(' '))});
-  }
-  return shown;
-}
-
-int ShownWindows(pid_t pid) { return static_cast<int>(WindowsOf(pid).size()); }
-
-// The window of the process whose title begins with `title`, once the window manager shows
-// it (at most 20 s).
-std::optional<std::string> AwaitWindow(pid_t pid, const std::string &title) {
-  QElapsedTimer t;
-  t.start();
-  do {
-    for (const ShownWindow &w : WindowsOf(pid))
-      if (w.title.rfind(title, 0) == 0) return w.id;
-  } while (!WaitForExit(pid, 100) && t.elapsed() < 20000);
-  return std::nullopt;
-}
+QPoint ShowWindowFourCentre() { return LayOutHost().centres.at("BitBtn5"); }
 
 struct Ending {
   const char *name;
@@ -115,15 +104,8 @@ class HostProcess {
 
   // Starts the program in its folder, with its recording file in `tempDir`.
   bool Start(const std::string &tempDir) {
-    std::vector<std::string> env = {"TMPDIR=" + tempDir};
-    for (char **e = environ; *e; ++e)
-      if (std::string(*e).rfind("TMPDIR=", 0) != 0) env.push_back(*e);
-    std::vector<char *> envp;
-    for (std::string &e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string program = dir.file("VidmoraTest");
-    char *argv[] = {const_cast<char *>(program.c_str()), nullptr};
-    return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) == 0;
+    pid = SpawnProgram(dir.file("VidmoraTest"), {"TMPDIR=" + tempDir});
+    return pid > 0;
   }
 
   TempDir dir;
@@ -139,31 +121,31 @@ class HostEnding : public HostProcess, public ::testing::TestWithParam<Ending> {
 };
 
 TEST_P(HostEnding, EndsWithTheLibrarysWindowsShownAndClosesTheLibrary) {
-  const std::map<std::string, QPoint> centres = ButtonCentres(kClicks);
-  ASSERT_EQ(centres.size(), std::size(kClicks));
+  const HostLayout layout = LayOutHost();
   ASSERT_TRUE(Start(dir.path()));
-  const std::optional<std::string> found = RunXTool(
-      {"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(pid), "--name", "Vidmora\\.so"}, 20000);
-  ASSERT_TRUE(found) << "the host's window did not appear";
-  const std::string window = found->substr(0, found->find('\n'));
-  for (const char *name : kClicks) {
-    const QPoint at = centres.at(name);
-    ASSERT_TRUE(RunXTool({"xdotool", "mousemove", "--window", window, std::to_string(at.x()), std::to_string(at.y()),
-                          "click", "1"}))
-        << name;
-  }
-  QElapsedTimer shown;
-  shown.start();
-  while (ShownWindows(pid) < 4 && shown.elapsed() < 20000) WaitForExit(pid, 100);
-  ASSERT_EQ(ShownWindows(pid), 4) << "the host's window and the library's windows 0, 1 and 2";
+  std::string host;
+  ASSERT_TRUE(AwaitWindow(pid, kHostTitle, &host));
+  ASSERT_TRUE(AwaitDrawn(pid, host));
+  const QRect picture = layout.picture.translated(ClientArea(host).topLeft());
+  ASSERT_TRUE(Step(
+      "clicking \"Захват\"", [&] { return Click(host, layout.centres.at("Button1"), "Button1"); },
+      [&] {
+        return AwaitOnScreen(pid, "the live picture in the host's window", picture,
+                             [&](const QImage &shot) { return PixelsOtherThan(shot, layout.background) > 0; });
+      }));
+  for (const LibraryWindow &w : kLibraryWindows)
+    ASSERT_TRUE(Step(std::string("clicking \"Показать окно\" ") + w.caption,
+                     [&] { return Click(host, layout.centres.at(w.button), w.button); },
+                     [&] { return AwaitWindow(pid, w.title); }));
+  EXPECT_EQ(WindowsOf(pid).size(), 4u) << "the host's window and the library's windows 0, 1 and 2";
   ASSERT_TRUE(std::filesystem::exists(dir.file("framestorage.tmp"))) << "the recording file while the program runs";
 
   if (GetParam().signal)
     kill(pid, GetParam().signal);
   else
-    ASSERT_TRUE(RunXTool({"wmctrl", "-i", "-c", window}));
-  const std::optional<int> status = WaitForExit(pid, 10000);
-  ASSERT_TRUE(status) << "the program did not end";
+    ASSERT_TRUE(XDo({"wmctrl", "-i", "-c", host}));
+  const std::optional<int> status = WaitForExit(pid);
+  ASSERT_TRUE(status) << "the program did not end within " << kWaitBoundMs / 1000 << " s";
   pid = 0;
   ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
   EXPECT_EQ(WEXITSTATUS(*status), 0);
@@ -178,16 +160,23 @@ INSTANTIATE_TEST_SUITE_P(Endings, HostEnding,
                                            Ending{"Sigint", SIGINT}),
                          [](const ::testing::TestParamInfo<Ending> &info) { return std::string(info.param.name); });
 
+// A press on a control of the window that opens a dialog: it changes what a part of that
+// window (`changes`, in its client area) shows, or, with none, it opens the dialog.
+struct Press {
+  const char *control;
+  QPoint (*at)();  // where, in the window's client area
+  QRect (*changes)();
+};
+
 // What start-up shows, or a modal dialog opened once it is over, and how the program ends
 // once that is cancelled.
 struct StartUp {
   const char *name;
   bool captureLibrary, deviceLibrary;
-  const char *ini;            // nullptr: no settings files, so the first-start wizard runs
-  const char *title;          // of the dialog the signal comes upon (its beginning)
-  const char *opener;         // nullptr, or the window pressed in until that dialog opens
-  QPoint (*pressAt)();        // where
-  int presses;
+  const char *ini;              // nullptr: no settings files, so the first-start wizard runs
+  const char *title;            // of the dialog the signal comes upon (its beginning)
+  const char *opener;           // nullptr, or the window pressed in until that dialog opens
+  std::vector<Press> presses;   // in the opener, one after the other
   int exitCode;
 };
 void PrintTo(const StartUp &s, std::ostream *os) { *os << s.name; }
@@ -195,19 +184,19 @@ void PrintTo(const StartUp &s, std::ostream *os) { *os << s.name; }
 const char *const kWizardTitle = "Мастер подготовки программы к первому запуску";
 const char *const kDevice = "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n";
 const StartUp kStartUps[] = {
-    {"Wizard", true, true, nullptr, kWizardTitle, nullptr, nullptr, 0, EXIT_SUCCESS},
-    // "Далее >>" once shows a text, twice the chooser.
-    {"ChooserOverWizard", true, true, nullptr, "Выбор видеопроцессора", kWizardTitle, WizardNextCentre, 2,
-     EXIT_SUCCESS},
+    {"Wizard", true, true, nullptr, kWizardTitle, nullptr, {}, EXIT_SUCCESS},
+    // "Далее >>" once shows the next text, twice the chooser.
+    {"ChooserOverWizard", true, true, nullptr, "Выбор видеопроцессора", kWizardTitle,
+     {{"ButNext", WizardNextCentre, WizardText}, {"ButNext", WizardNextCentre, nullptr}}, EXIT_SUCCESS},
     // The library's message, captioned with the program's name.
     {"MissingDeviceLibrary", true, false,
      "[Device]\nLibraryName=Zy999xx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n", "VidmoraTest", nullptr,
-     nullptr, 0, EXIT_SUCCESS},
+     {}, EXIT_SUCCESS},
     // The host's own "Ошибка подключения библиотеки !": the program fails as it would anyway.
-    {"MissingCaptureLibrary", false, false, nullptr, "Ошибка", nullptr, nullptr, 0, EXIT_FAILURE},
+    {"MissingCaptureLibrary", false, false, nullptr, "Ошибка", nullptr, {}, EXIT_FAILURE},
     // After start-up: the library's window 4, shown by the host.
-    {"RecordingDialog", true, true, kDevice, "Буфер видеозаписи", "Пример использования библиотеки",
-     ShowWindowFourCentre, 1, EXIT_SUCCESS},
+    {"RecordingDialog", true, true, kDevice, "Буфер видеозаписи", kHostTitle,
+     {{"BitBtn5", ShowWindowFourCentre, nullptr}}, EXIT_SUCCESS},
 };
 
 // The signals sent, one after the other.
@@ -231,23 +220,32 @@ TEST_P(HostStartUpSignal, CancelsTheDialogAndEndsAsTheProgramDoes) {
   ASSERT_TRUE(Start(temp));
 
   const std::string first = s.opener ? s.opener : s.title;
-  const std::optional<std::string> shown = AwaitWindow(pid, first);
-  ASSERT_TRUE(shown) << "no window \"" << first << "\"";
-  if (s.opener) {  // once it is mapped, so that the presses reach it
-    ASSERT_TRUE(RunXTool({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(pid), "--name",
-                          "."}));
-    const QPoint at = s.pressAt();
-    for (int press = 0; press < s.presses; ++press)
-      ASSERT_TRUE(RunXTool({"xdotool", "mousemove", "--window", *shown, std::to_string(at.x()),
-                            std::to_string(at.y()), "click", "1"}));
-    ASSERT_TRUE(AwaitWindow(pid, s.title)) << "\"" << s.title << "\" did not open";
+  std::string opener;
+  ASSERT_TRUE(AwaitWindow(pid, first, &opener));
+  // Drawn, so that what a press changes is on the screen before it.
+  if (s.opener) {
+    ASSERT_TRUE(AwaitDrawn(pid, opener));
+  }
+  for (const Press &p : s.presses) {
+    const std::string action = std::string("pressing \"") + p.control + "\" in \"" + first + "\"";
+    const auto press = [&] { return Click(opener, p.at(), p.control); };
+    if (!p.changes) {
+      ASSERT_TRUE(Step(action, press, [&] { return AwaitWindow(pid, s.title); }));
+      continue;
+    }
+    const QRect area = p.changes().translated(ClientArea(opener).topLeft());
+    const QImage before = OnScreen(area);
+    ASSERT_TRUE(Step(action, press, [&] {
+      return AwaitOnScreen(pid, "a change in its window", area, [&](const QImage &now) { return now != before; });
+    }));
   }
   const bool recordingFile = std::filesystem::exists(temp + "/framestorage.tmp");
   EXPECT_EQ(recordingFile, s.captureLibrary) << "the recording file while the dialog is open";
 
   for (int number : std::get<1>(GetParam()).numbers) kill(pid, number);  // two: in a row
-  const std::optional<int> status = WaitForExit(pid, 10000);
-  ASSERT_TRUE(status) << "the program did not end; its windows: " << ShownWindows(pid);
+  const std::optional<int> status = WaitForExit(pid);
+  ASSERT_TRUE(status) << "the program did not end within " << kWaitBoundMs / 1000 << " s; its windows: "
+                      << WindowsOf(pid).size();
   pid = 0;
   ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
   EXPECT_EQ(WEXITSTATUS(*status), s.exitCode);
