@@ -1,13 +1,98 @@
-// Waiting on the event loop in tests: runs events until a condition holds or time is up.
+// Waiting in tests for what an action brings: events run until a condition holds (of this
+// process's windows, or of a child process, which may end first). Each wait has a bound, a
+// safety net for a slow build on a busy machine and never a measure of speed; a step (an
+// action, then a wait for what it must bring) fails naming what did not come.
 #pragma once
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
 
+// Generous: a sanitizer build with every core busy may take tens of seconds for one step.
+inline constexpr int kWaitBoundMs = 60000;
+
+// Runs the events that come within about 10 ms, sleeping until one comes; with no
+// application (yet) just lets 10 ms pass. A wait built on it takes no processor time from
+// what it waits for.
+inline void RunEventsBriefly() {
+  if (!QCoreApplication::instance()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return;
+  }
+  QTimer wake;  // ends the sleep below when no other event comes
+  wake.setSingleShot(true);
+  wake.start(10);
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+// Runs events until `done` holds or `timeout_ms` has passed; whether it holds. `done` is
+// asked once after each run of events.
 template <class Pred>
-bool WaitFor(Pred done, int timeout_ms = 5000) {
+bool WaitFor(Pred done, int timeout_ms = kWaitBoundMs) {
   QElapsedTimer t;
   t.start();
-  while (!done() && t.elapsed() < timeout_ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  return done();
+  for (;;) {
+    if (done()) return true;
+    if (t.elapsed() >= timeout_ms) return false;
+    RunEventsBriefly();
+  }
+}
+
+// The failure of a wait for `what`.
+inline ::testing::AssertionResult NotCame(const std::string &what, int bound_ms) {
+  return ::testing::AssertionFailure() << "did not come within " << bound_ms / 1000 << " s: " << what;
+}
+
+// WaitFor as an assertion: the failure names `what` (what the test waited for).
+template <class Pred>
+::testing::AssertionResult Await(const std::string &what, Pred done, int bound_ms = kWaitBoundMs) {
+  return WaitFor(done, bound_ms) ? ::testing::AssertionSuccess() : NotCame(what, bound_ms);
+}
+
+// One step of a test: `act` (a success, or true, once it is done), then `awaited` (a success
+// once what the action must bring has come, as from Await). The failure names the action.
+template <class Act, class Awaited>
+::testing::AssertionResult Step(const std::string &action, Act act, Awaited awaited) {
+  const ::testing::AssertionResult done(act());
+  if (!done) return ::testing::AssertionFailure() << action << " failed: " << done.message();
+  const ::testing::AssertionResult came(awaited());
+  if (!came) return ::testing::AssertionFailure() << "after " << action << ": " << came.message();
+  return came;
+}
+
+// How the child `pid` ended ("exit code 0", "signal 9"), or nothing while it runs. It is
+// left to be waited for.
+inline std::optional<std::string> Ended(pid_t pid) {
+  siginfo_t info{};
+  if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return "not a child";
+  if (info.si_pid == 0) return std::nullopt;
+  return (info.si_code == CLD_EXITED ? "exit code " : "signal ") + std::to_string(info.si_status);
+}
+
+// Await for what a child process must bring: fails at once, saying how, when it ends first.
+template <class Pred>
+::testing::AssertionResult AwaitChild(pid_t pid, const std::string &what, Pred done, int bound_ms = kWaitBoundMs) {
+  bool held = false;
+  std::optional<std::string> ended;
+  WaitFor([&] { return (held = done()) || (ended = Ended(pid)); }, bound_ms);
+  if (held) return ::testing::AssertionSuccess();
+  if (ended) return ::testing::AssertionFailure() << "the program ended (" << *ended << ") before: " << what;
+  return NotCame(what, bound_ms);
+}
+
+// Waits (events running) until the child `pid` has ended, at most `timeout_ms`; its wait
+// status, or nothing while it still runs.
+inline std::optional<int> WaitForExit(pid_t pid, int timeout_ms = kWaitBoundMs) {
+  int status = 0;
+  pid_t ended = 0;
+  WaitFor([&] { return (ended = waitpid(pid, &status, WNOHANG)) != 0; }, timeout_ms);
+  return ended == pid ? std::optional(status) : std::nullopt;
 }

@@ -6,21 +6,29 @@
 #include <gtest/gtest.h>
 
 #include "host_process.h"
+#include "x_windows.h"
 
 namespace {
 
-const char *const kWizard = "Мастер подготовки программы к первому запуску";
-const char *const kChooser = "Выбор видеопроцессора";
-const char *const kStorage = "Буфер видеозаписи";
-const char *const kHost = "Пример использования библиотеки";
+const char *const kWizard = kWizardTitle;
+const char *const kChooser = kChooserTitle;
+const char *const kStorage = kStorageTitle;
+const char *const kHost = kHostTitle;
 const char *const kMessage = "VidmoraTest";  // the library's messages bear the program's name
 
 // Runs xdotool `command` (with its arguments) on `window`, made active first as a click on
 // it would make it, so that the keys go where a user's would.
-bool OnWindow(const std::string &window, const std::vector<std::string> &command) {
+::testing::AssertionResult OnWindow(const std::string &window, const std::vector<std::string> &command) {
   std::vector<std::string> args = {"xdotool", "windowactivate", "--sync", window};
   args.insert(args.end(), command.begin(), command.end());
-  return RunXTool(args).has_value();
+  return XDo(args);
+}
+
+// Whether `pid` shows a window whose title begins with `title`.
+bool Shows(pid_t pid, const std::string &title) {
+  for (const ShownWindow &w : WindowsOf(pid))
+    if (w.title.rfind(title, 0) == 0) return true;
+  return false;
 }
 
 // The value of `key` in the settings file's text.
@@ -32,7 +40,7 @@ std::string IniValue(const std::string &ini, const std::string &key) {
 }
 
 // Keys typed into a window, and the window that then opens or goes away.
-struct Step {
+struct KeyStep {
   const char *window;
   std::vector<std::string> keys;
   const char *opens, *closes;  // nullptr: none
@@ -40,7 +48,7 @@ struct Step {
 
 struct FirstStart {
   const char *name;
-  std::vector<Step> steps;
+  std::vector<KeyStep> steps;
   const char *deviceStored;  // the device name in the settings once the program has ended
 };
 void PrintTo(const FirstStart &f, std::ostream *os) { *os << f.name; }
@@ -72,25 +80,26 @@ class FirstStartByKeyboard : public HostProcess, public ::testing::TestWithParam
 TEST_P(FirstStartByKeyboard, ChoosesAndStoresWhatTheKeysSay) {
   Copy({"VidmoraTest", "Vidmora.so", "Zy310vx.so"});  // no settings: the wizard runs
   ASSERT_TRUE(Start(dir.path()));
-  ASSERT_TRUE(AwaitWindow(pid, kWizard)) << "no wizard";
-  for (const Step &s : GetParam().steps) {
+  ASSERT_TRUE(AwaitWindow(pid, kWizard));
+  for (const KeyStep &s : GetParam().steps) {
     SCOPED_TRACE(std::string(s.window) + ": " + s.keys.front());
-    const std::optional<std::string> window = WindowTitled(pid, s.window);
-    ASSERT_TRUE(window) << "not shown";
+    std::string window;
+    ASSERT_TRUE(AwaitWindow(pid, s.window, &window));
+    ASSERT_TRUE(AwaitDrawn(pid, window));
     std::vector<std::string> key = {"key", "--delay", "100"};
     key.insert(key.end(), s.keys.begin(), s.keys.end());
-    ASSERT_TRUE(OnWindow(*window, key));
+    ASSERT_TRUE(OnWindow(window, key));
     if (s.opens) {
-      ASSERT_TRUE(AwaitWindow(pid, s.opens)) << s.opens << " did not open";
+      ASSERT_TRUE(AwaitWindow(pid, s.opens));
     }
     if (s.closes) {
-      ASSERT_TRUE(AwaitGone(pid, s.closes)) << s.closes << " did not close";
+      ASSERT_TRUE(AwaitNoWindow(pid, s.closes));
     }
   }
-  const std::optional<std::string> host = WindowTitled(pid, kHost);
-  ASSERT_TRUE(host);
-  ASSERT_TRUE(RunXTool({"wmctrl", "-i", "-c", *host}));
-  const std::optional<int> status = WaitForExit(pid, 10000);
+  std::string host;
+  ASSERT_TRUE(AwaitWindow(pid, kHost, &host));
+  ASSERT_TRUE(XDo({"wmctrl", "-i", "-c", host}));
+  const std::optional<int> status = WaitForExit(pid);
   ASSERT_TRUE(status) << "the program did not end";
   pid = 0;
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
@@ -112,25 +121,26 @@ class StorageDialogByKeyboard : public HostProcess, public ::testing::Test {
                    "[StorageDialog]\nDiskSpaceReserved=0\n");
     ASSERT_TRUE(std::filesystem::create_directory(temp));
     ASSERT_TRUE(Start(temp));
-    const std::optional<std::string> shown = AwaitWindow(pid, kHost);
-    ASSERT_TRUE(shown) << "no host window";
-    host = *shown;
-    ASSERT_TRUE(RunXTool({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(pid), "--name",
-                          "Vidmora\\.so"}));
+    ASSERT_TRUE(AwaitWindow(pid, kHost, &host));
+    ASSERT_TRUE(AwaitDrawn(pid, host));
   }
 
-  // Opens the dialog from the host's window: its id.
+  // Opens the dialog from the host's window: its id, once it has drawn itself.
   std::string Open() {
-    const QPoint at = ShowWindowFourCentre();
-    EXPECT_TRUE(RunXTool({"xdotool", "mousemove", "--window", host, std::to_string(at.x()), std::to_string(at.y()),
-                          "click", "1"}));
-    return AwaitWindow(pid, kStorage).value_or("");
+    std::string dialog;
+    EXPECT_TRUE(Step(
+        "clicking \"Показать окно\" 4", [&] { return Click(host, ShowWindowFourCentre(), "BitBtn5"); },
+        [&] { return AwaitWindow(pid, kStorage, &dialog); }));
+    if (!dialog.empty()) {
+      EXPECT_TRUE(AwaitDrawn(pid, dialog));
+    }
+    return dialog;
   }
 
   void TearDown() override {
     if (pid <= 0) return;
-    EXPECT_TRUE(RunXTool({"wmctrl", "-i", "-c", host}));
-    const std::optional<int> status = WaitForExit(pid, 10000);
+    EXPECT_TRUE(XDo({"wmctrl", "-i", "-c", host}));
+    const std::optional<int> status = WaitForExit(pid);
     ASSERT_TRUE(status) << "the program did not end";
     pid = 0;
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
@@ -146,7 +156,7 @@ TEST_F(StorageDialogByKeyboard, EnterAndEscapeCloseIt) {
     const std::string dialog = Open();
     ASSERT_FALSE(dialog.empty()) << "the dialog did not open";
     ASSERT_TRUE(OnWindow(dialog, {"key", key}));
-    EXPECT_TRUE(AwaitGone(pid, kStorage));
+    ASSERT_TRUE(AwaitNoWindow(pid, kStorage));
   }
 }
 
@@ -160,14 +170,12 @@ TEST_F(StorageDialogByKeyboard, EnterInTheFolderEditTakesTheFolderAndLeavesItOpe
   ASSERT_TRUE(OnWindow(dialog, {"key", "Tab", "ctrl+a"}));
   ASSERT_TRUE(OnWindow(dialog, {"type", "--delay", "20", other}));
   ASSERT_TRUE(OnWindow(dialog, {"key", "Return"}));
-  QElapsedTimer t;
-  t.start();
-  while (!std::filesystem::exists(other + "/framestorage.tmp") && t.elapsed() < kAwaitWindowMs) WaitForExit(pid, 100);
-  EXPECT_TRUE(std::filesystem::exists(other + "/framestorage.tmp")) << "the recording file did not move";
+  EXPECT_TRUE(AwaitChild(pid, "the recording file in the other folder",
+                         [&] { return std::filesystem::exists(other + "/framestorage.tmp"); }));
   // Had Enter closed the dialog as well, the window manager would drop it meanwhile.
-  for (t.restart(); t.elapsed() < 1000; WaitForExit(pid, 100)) ASSERT_TRUE(WindowTitled(pid, kStorage));
+  EXPECT_FALSE(WaitFor([&] { return !Shows(pid, kStorage); }, 1000)) << "Enter in the folder edit closed the dialog";
   ASSERT_TRUE(OnWindow(dialog, {"key", "Escape"}));
-  EXPECT_TRUE(AwaitGone(pid, kStorage));
+  EXPECT_TRUE(AwaitNoWindow(pid, kStorage));
 }
 
 }  // namespace

@@ -1,94 +1,65 @@
 // The sample host program run by a real-display test: started in a folder of its own with
-// the files it is given there, its windows as the window manager lists them, and where the
-// host's buttons are, so that the test can act on them as a user would.
+// the files it is given there, and where the controls of its window and of the first-start
+// wizard are, from their layouts made in the test's own process, so that the test can act on
+// them as a user would (x_windows.h).
 #pragma once
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
-#include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
-#include <optional>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "form1.h"
 #include "recording_dialogs.h"
+#include "spawn_program.h"
 #include "test_files.h"
 #include "test_paths.h"
-#include "x_display.h"
+#include "vm_controls.h"
+#include "wait_for.h"
+#include "wizard_form.h"
 
-extern char **environ;
+inline constexpr char kHostTitle[] = "Пример использования библиотеки";
+inline constexpr char kWizardTitle[] = "Мастер подготовки программы к первому запуску";
+inline constexpr char kChooserTitle[] = "Выбор видеопроцессора";
+inline constexpr char kStorageTitle[] = "Буфер видеозаписи";
 
-constexpr int kAwaitWindowMs = 20000;  // generous: the machine may be busy with other tests
-
-// Where the host's buttons are in its client area, from its own layout made in this process.
-template <class Names>
-std::map<std::string, QPoint> ButtonCentres(const Names &names) {
-  RecordingDialogs quiet;  // the refused library's message
-  TForm1 layout("no-such-capture-library.so");
+// The host's window as this process lays it out: where its buttons are in its client area,
+// and its live picture box with the background it shows before any frame.
+struct HostLayout {
   std::map<std::string, QPoint> centres;
-  for (const char *name : names) {
-    const QPushButton *b = layout.findChild<QPushButton *>(name);
-    if (b) centres[name] = b->mapTo(&layout, b->rect().center());
-  }
-  return centres;
-}
-
-// Where the host's "Показать окно" 4 (the recording buffer dialog) is.
-inline QPoint ShowWindowFourCentre() {
-  const char *const names[] = {"BitBtn5"};
-  return ButtonCentres(names).at("BitBtn5");
-}
-
-struct ShownWindow {
-  std::string id, title;
+  QRect picture;
+  QRgb background;
 };
 
-// Windows of the process that the window manager shows.
-inline std::vector<ShownWindow> WindowsOf(pid_t pid) {
-  std::istringstream list(RunXTool({"wmctrl", "-lp"}).value_or(""));
-  std::vector<ShownWindow> shown;
-  for (std::string id, desktop, owner, machine, title; list >> id >> desktop >> owner >> machine;) {
-    std::getline(list, title);
-    if (owner == std::to_string(pid)) shown.push_back({id, title.substr(title.find_first_not_of(' '))});
-  }
-  return shown;
+inline HostLayout LayOutHost() {
+  RecordingDialogs quiet;  // the refused library's message
+  TForm1 form("no-such-capture-library.so");
+  HostLayout layout;
+  for (const QPushButton *b : form.findChildren<QPushButton *>())
+    layout.centres[b->objectName().toStdString()] = b->mapTo(&form, b->rect().center());
+  const plat::PaintBox *box = form.findChild<plat::PaintBox *>("Paint");
+  layout.picture = QRect(box->mapTo(&form, QPoint(0, 0)), box->size());
+  layout.background = box->palette().color(QPalette::Window).rgb();
+  return layout;
 }
 
-inline int ShownWindows(pid_t pid) { return static_cast<int>(WindowsOf(pid).size()); }
-
-// The window of the process whose title begins with `title`, if the window manager shows it.
-inline std::optional<std::string> WindowTitled(pid_t pid, const std::string &title) {
-  for (const ShownWindow &w : WindowsOf(pid))
-    if (w.title.rfind(title, 0) == 0) return w.id;
-  return std::nullopt;
+// Where the wizard's "Далее >>" is in its client area, and its text.
+inline QPoint WizardNextCentre() {
+  TStartForm wizard(nullptr);
+  return wizard.ButNext->mapTo(&wizard, wizard.ButNext->rect().center());
+}
+inline QRect WizardText() {
+  TStartForm wizard(nullptr);
+  return wizard.Text->geometry();
 }
 
-// The window of the process whose title begins with `title`, once the window manager shows
-// it (at most kAwaitWindowMs, and not after the process has ended).
-inline std::optional<std::string> AwaitWindow(pid_t pid, const std::string &title) {
-  QElapsedTimer t;
-  t.start();
-  do {
-    if (std::optional<std::string> id = WindowTitled(pid, title)) return id;
-  } while (!WaitForExit(pid, 100) && t.elapsed() < kAwaitWindowMs);
-  return std::nullopt;
-}
-
-// Whether the window manager has stopped showing the process's window titled `title`
-// (within kAwaitWindowMs).
-inline bool AwaitGone(pid_t pid, const std::string &title) {
-  QElapsedTimer t;
-  t.start();
-  while (WindowTitled(pid, title))
-    if (WaitForExit(pid, 100) || t.elapsed() > kAwaitWindowMs) return !WindowTitled(pid, title);
-  return true;
-}
+// Where the host's "Показать окно" 4 is.
+inline QPoint ShowWindowFourCentre() { return LayOutHost().centres.at("BitBtn5"); }
 
 // The program, started in a folder of its own with the files it is given there; killed if
 // the test leaves it running.
@@ -107,15 +78,8 @@ class HostProcess {
 
   // Starts the program in its folder, with its recording file in `tempDir`.
   bool Start(const std::string &tempDir) {
-    std::vector<std::string> env = {"TMPDIR=" + tempDir};
-    for (char **e = environ; *e; ++e)
-      if (std::string(*e).rfind("TMPDIR=", 0) != 0) env.push_back(*e);
-    std::vector<char *> envp;
-    for (std::string &e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string program = dir.file("VidmoraTest");
-    char *argv[] = {const_cast<char *>(program.c_str()), nullptr};
-    return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) == 0;
+    pid = SpawnProgram(dir.file("VidmoraTest"), {"TMPDIR=" + tempDir});
+    return pid > 0;
   }
 
   TempDir dir;

@@ -17,7 +17,7 @@
 #include "recording_dialogs.h"
 #include "vm_controls.h"
 #include "wait_for.h"
-#include "x_display.h"
+#include "x_windows.h"
 
 // Rectangles in failure messages as left, top, width x height.
 inline void PrintTo(const QRect &r, std::ostream *os) {
@@ -25,8 +25,6 @@ inline void PrintTo(const QRect &r, std::ostream *os) {
 }
 
 namespace {
-
-constexpr int kWaitMs = 20000;  // generous: the machine may be busy with other tests
 
 std::string StoredMainWindow(int left, int top, int width, int height) {
   return "[MainWindow]\nLeft=" + std::to_string(left) + "\nTop=" + std::to_string(top) +
@@ -105,15 +103,25 @@ class LibraryWindows : public ::testing::Test {
 
   // Shows the window until the window manager has framed it; the main window also until it
   // has drawn a few frames with the frame counted.
-  static bool ShowFramed(plat::Form *w) {
+  static ::testing::AssertionResult ShowFramed(plat::Form *w) {
     w->show();
     const uint32_t drawn = Main ? Main->FramesDrawn : 0;
-    return WaitFor(
-        [&] {
-          return !w->Frame().isNull() && w->windowHandle()->isExposed() &&
-                 (w != Main || Main->FramesDrawn >= drawn + 3);
-        },
-        kWaitMs);
+    return Await("\"" + w->windowTitle().toStdString() + "\" framed and shown" + (w == Main ? ", 3 frames drawn" : ""),
+                 [&] {
+                   return !w->Frame().isNull() && w->windowHandle()->isExposed() &&
+                          (w != Main || Main->FramesDrawn >= drawn + 3);
+                 });
+  }
+
+  // Resizes the window through the window manager (as a drag of its border would), until
+  // `done` holds.
+  template <class Pred>
+  static ::testing::AssertionResult Resize(plat::Form *w, int width, int height, const std::string &what, Pred done) {
+    return Step("resizing \"" + w->windowTitle().toStdString() + "\" to " + std::to_string(width) + " x " +
+                    std::to_string(height),
+                [&] { return XDo({"xdotool", "windowsize", std::to_string(w->winId()), std::to_string(width),
+                                  std::to_string(height)}); },
+                [&] { return Await(what, done); });
   }
 
   TempDir dir;
@@ -148,10 +156,10 @@ TEST_F(LibraryWindows, MinimumSizeCountsTheFrame) {
 
   // Dragged smaller than it may be, through the window manager: the client area keeps the
   // room that the minimum size gives it.
-  ASSERT_TRUE(RunXTool({"xdotool", "windowsize", std::to_string(m->winId()), "10", "10"}));
   const int minClientHeight = m->ToolBar->y() + m->ToolBar->height() + 64 + 15 + m->ScrollBarX->height();
-  EXPECT_TRUE(WaitFor([&] { return m->width() == 68 && m->height() == minClientHeight; }, kWaitMs))
-      << "client " << m->width() << " x " << m->height() << ", expected 68 x " << minClientHeight;
+  EXPECT_TRUE(Resize(m, 10, 10, "the client area at its minimum, 68 x " + std::to_string(minClientHeight),
+                     [&] { return m->width() == 68 && m->height() == minClientHeight; }))
+      << "client " << m->width() << " x " << m->height();
   EXPECT_EQ(m->frameGeometry().size(), QSize(m->MinFormWidth, m->MinFormHeight));
 }
 
@@ -166,9 +174,11 @@ TEST_F(LibraryWindows, ToolBarControlsNeverOverlapAtAnyWidth) {
   ASSERT_EQ(m->frameGeometry().size(), QSize(200, 200)) << "the first-start size";
   const std::vector<QRect> firstStart = ToolBarPlaces(m->ToolBar);
 
-  const std::string id = std::to_string(m->winId());
-  ASSERT_TRUE(RunXTool({"xdotool", "windowsize", id, std::to_string(820 - m->NonClientWidth), "300"}));
-  ASSERT_TRUE(WaitFor([&] { return m->Width() == 820 && m->ToolBar->width() == m->width(); }, kWaitMs));
+  // The tool bar follows the window's width.
+  const auto atWidth = [&](int width) {
+    return [&, width] { return m->Width() == width && m->ToolBar->width() == m->width(); };
+  };
+  ASSERT_TRUE(Resize(m, 820 - m->NonClientWidth, 300, "the window 820 pixels wide", atWidth(820)));
   const std::vector<QRect> wide = ToolBarPlaces(m->ToolBar);
   ExpectToolBarApart(m, m->ToolBar, {});
   EXPECT_LE(wide.back().right(), m->ToolBar->width() - 1) << "820 pixels show every control";
@@ -176,22 +186,20 @@ TEST_F(LibraryWindows, ToolBarControlsNeverOverlapAtAnyWidth) {
   for (const char *name : {"ButPlay", "ButClose"})
     EXPECT_TRUE(m->ToolBar->findChild<plat::ToolButton *>(name)->isVisible()) << name;
 
-  ASSERT_TRUE(RunXTool({"xdotool", "windowsize", id, "10", "300"}));
-  ASSERT_TRUE(WaitFor([&] { return m->Width() == m->MinFormWidth && m->ToolBar->width() == m->width(); }, kWaitMs));
+  ASSERT_TRUE(Resize(m, 10, 300, "the window at its minimum width", atWidth(m->MinFormWidth)));
   ExpectToolBarApart(m, m->ToolBar, wide);
-  ASSERT_TRUE(RunXTool({"xdotool", "windowsize", id, std::to_string(200 - m->NonClientWidth), "300"}));
-  ASSERT_TRUE(WaitFor([&] { return m->Width() == 200 && m->ToolBar->width() == m->width(); }, kWaitMs));
+  ASSERT_TRUE(Resize(m, 200 - m->NonClientWidth, 300, "the window 200 pixels wide", atWidth(200)));
   ExpectToolBarApart(m, m->ToolBar, wide);
 
   THistogram *h = m->Histogram;
   m->ButHistClick(m->ButHist);
   ASSERT_TRUE(ShowFramed(h));
-  const std::string histogram = std::to_string(h->winId());
   for (int width : {1, 100000}) {
-    SCOPED_TRACE(width == 1 ? "the histogram window at its narrowest" : "the histogram window at its widest");
+    const std::string what = width == 1 ? "the histogram window at its narrowest" : "the histogram window at its widest";
+    SCOPED_TRACE(what);
     const int wanted = width == 1 ? h->MinWidth() : h->MaxWidth();
-    ASSERT_TRUE(RunXTool({"xdotool", "windowsize", histogram, std::to_string(width), std::to_string(h->height())}));
-    ASSERT_TRUE(WaitFor([&] { return h->Width() == wanted && h->ToolBar->width() == h->width(); }, kWaitMs))
+    ASSERT_TRUE(Resize(h, width, h->height(), what,
+                       [&] { return h->Width() == wanted && h->ToolBar->width() == h->width(); }))
         << h->Width() << " for " << wanted;
     ExpectToolBarApart(h, h->ToolBar, {});
     EXPECT_LE(ToolBarPlaces(h->ToolBar).back().right(), h->ToolBar->width() - 1) << "every control shows";
@@ -213,11 +221,11 @@ TEST_P(ZoomedLayout, PaintBoxEndsAboveTheHorizontalScrollBar) {
   TMain *m = Start();
   ASSERT_TRUE(ShowFramed(m));
   while (m->ZoomLevel < GetParam().level) m->ButIncZoomClick();
-  ASSERT_TRUE(WaitFor([&] { return !m->ZoomChanged && m->ScrollBarX->isVisible() && m->ScrollBarY->isVisible(); },
-                      kWaitMs));
+  ASSERT_TRUE(Await("the zoomed frame laid out with both scroll bars",
+                    [&] { return !m->ZoomChanged && m->ScrollBarX->isVisible() && m->ScrollBarY->isVisible(); }));
   m->ScrollBarY->setValue(m->ScrollBarY->maximum());
   const uint32_t drawn = m->FramesDrawn;
-  ASSERT_TRUE(WaitFor([&] { return m->FramesDrawn >= drawn + 2; }, kWaitMs));
+  ASSERT_TRUE(Await("2 frames drawn scrolled to the end", [&] { return m->FramesDrawn >= drawn + 2; }));
 
   const QRect paint = m->Paint->geometry(), barX = m->ScrollBarX->geometry();
   EXPECT_LE(paint.y() + paint.height(), barX.y()) << "paint box " << paint.y() << " + " << paint.height()
@@ -238,8 +246,13 @@ TEST_F(LibraryWindows, CtrlWCopiesTheWholeWindowWithItsTitleBar) {
   m->ButSetupClick();
   ASSERT_TRUE(ShowFramed(setup));
   QApplication::clipboard()->clear();
-  ASSERT_TRUE(RunXTool({"xdotool", "windowactivate", "--sync", std::to_string(setup->winId()), "key", "ctrl+w"}));
-  ASSERT_TRUE(WaitFor([] { return !QApplication::clipboard()->image().isNull(); }, kWaitMs));
+  const std::string id = std::to_string(setup->winId());
+  ASSERT_TRUE(Step(
+      "activating the device setup window", [&] { return XDo({"xdotool", "windowactivate", "--sync", id}); },
+      [&] { return Await("the device setup window active", [&] { return setup->isActiveWindow(); }); }));
+  ASSERT_TRUE(Step("pressing Ctrl+W", [&] { return XDo({"xdotool", "key", "ctrl+w"}); }, [&] {
+    return Await("a picture on the clipboard", [] { return !QApplication::clipboard()->image().isNull(); });
+  }));
 
   const QImage picture = QApplication::clipboard()->image();
   const QRect outer = setup->frameGeometry(), inner = setup->geometry();

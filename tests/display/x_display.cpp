@@ -9,26 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 extern char **environ;
 
 namespace {
-
-constexpr int kStartTimeoutMs = 20000;  // generous: the machine may be busy with other tests
-
-// Runs the test's own events, if it has an application yet, or just lets time pass.
-void Pause() {
-  if (QCoreApplication::instance())
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  else
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-}
 
 std::vector<char *> Argv(const std::vector<std::string> &args) {
   std::vector<char *> argv;
@@ -81,7 +69,7 @@ std::optional<std::string> ReadDisplayNumber(int fd) {
   std::string digits;
   QElapsedTimer t;
   t.start();
-  while (t.elapsed() < kStartTimeoutMs) {
+  while (t.elapsed() < kWaitBoundMs) {
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 100) <= 0) continue;
     char c;
@@ -117,14 +105,11 @@ XDisplay::XDisplay(int width, int height) {
 
   const std::string managerLog = LogPath("openbox.log");
   manager_ = StartServerProcess({"openbox", "--sm-disable"}, managerLog);
-  QElapsedTimer t;
-  t.start();
   // The manager has taken the screen once it announces itself on the root window.
-  while (!RunXTool({"wmctrl", "-m"}))
-    if (t.elapsed() > kStartTimeoutMs || WaitForExit(manager_, 100)) {
-      error_ = "openbox did not take the screen " + name_ + " (packages openbox, wmctrl): " + ReadLog(managerLog);
-      return;
-    }
+  const ::testing::AssertionResult taken = AwaitChild(manager_, "openbox taking the screen " + name_, [] {
+    return RunXTool({"wmctrl", "-m"}).has_value();
+  });
+  if (!taken) error_ = std::string(taken.message()) + " (packages openbox, wmctrl): " + ReadLog(managerLog);
 }
 
 XDisplay::~XDisplay() {
@@ -159,7 +144,7 @@ std::optional<std::string> RunXTool(const std::vector<std::string> &args, int ti
       if (n > 0) out.append(buffer, static_cast<size_t>(n));
       open = n > 0;
     } else {
-      Pause();
+      RunEventsBriefly();
     }
   }
   close(fds[0]);
@@ -171,17 +156,4 @@ std::optional<std::string> RunXTool(const std::vector<std::string> &args, int ti
   }
   if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return std::nullopt;
   return out;
-}
-
-std::optional<int> WaitForExit(pid_t pid, int timeout_ms) {
-  QElapsedTimer t;
-  t.start();
-  do {
-    int status = 0;
-    const pid_t ended = waitpid(pid, &status, WNOHANG);
-    if (ended == pid) return status;
-    if (ended < 0) return std::nullopt;
-    Pause();
-  } while (t.elapsed() < timeout_ms);
-  return std::nullopt;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "wait_for.h"
+
 class XDisplay {
  public:
   // Starts the server and the manager and waits until the manager has taken the screen.
@@ -34,7 +36,4 @@ class XDisplay {
 // Runs an X tool with DISPLAY as it is now and waits for it (at most `timeout_ms`), running
 // the test's own events meanwhile so that its windows can answer the window manager. The
 // tool's standard output, or nothing when it failed or did not finish in time.
-std::optional<std::string> RunXTool(const std::vector<std::string> &args, int timeout_ms = 10000);
-
-// Waits until `pid` has ended, at most `timeout_ms`; its wait status, or nothing (it still runs).
-std::optional<int> WaitForExit(pid_t pid, int timeout_ms);
+std::optional<std::string> RunXTool(const std::vector<std::string> &args, int timeout_ms = kWaitBoundMs);

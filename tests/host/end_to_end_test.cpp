@@ -10,15 +10,15 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <memory>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 
 #include "form1.h"
 #include "recording_dialogs.h"
+#include "spawn_program.h"
 #include "test_files.h"
 #include "test_paths.h"
 #include "unprivileged.h"
@@ -26,8 +26,6 @@
 #include "vm_controls.h"
 #include "vm_dynlib.h"
 #include "wait_for.h"
-
-extern char **environ;
 
 namespace {
 
@@ -88,7 +86,7 @@ TEST_F(HostEndToEnd, RecordsTwentyFramesAndShowsTheFirstBlanked) {
   form->findChild<QPushButton *>("Button1")->click();
   form->findChild<QPushButton *>("Button3")->click();
   ASSERT_GE(Vidmora_GetCapacity(), 20) << "the recording buffer could not be opened";
-  ASSERT_TRUE(WaitFor([] { return Vidmora_GetCountFrames() >= 20; }, 20000));
+  ASSERT_TRUE(Await("20 frames recorded", [] { return Vidmora_GetCountFrames() >= 20; }));
   form->findChild<QPushButton *>("Button6")->click();
 
   const int32_t n = Vidmora_GetCountFrames();
@@ -111,57 +109,64 @@ TEST_F(HostEndToEnd, RecordsTwentyFramesAndShowsTheFirstBlanked) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
-// Lets the started program run for three seconds, sends SIGTERM and waits for it to end. A
-// SIGTERM at any point, start-up included, must end the program as closing its window does,
-// so a slow machine that is still starting it tests that path. The result is its exit code,
-// or a failure for a program that ended early, was killed by a signal or did not end.
-::testing::AssertionResult TerminateAfterThreeSeconds(pid_t pid, int &exitCode) {
+// Waits until the started program runs (`running`, what shows that), sends SIGTERM and waits
+// for it to end. The result is its exit code, or a failure for a program that ended early,
+// was killed by a signal or did not end.
+::testing::AssertionResult TerminateOnceRunning(pid_t pid, const std::string &what, const std::function<bool()> &running,
+                                               int &exitCode) {
   if (pid <= 0) return ::testing::AssertionFailure() << "the program was not started";
-  int status = 0;
-  for (int i = 0; i < 30; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (waitpid(pid, &status, WNOHANG) != 0) return ::testing::AssertionFailure() << "ended early, status " << status;
+  const auto end = [pid] {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  };
+  const ::testing::AssertionResult ran = AwaitChild(pid, what, running);
+  if (!ran) {
+    end();
+    return ran;
   }
   kill(pid, SIGTERM);
-  pid_t ended = 0;
-  for (int i = 0; i < 300 && ended == 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ended = waitpid(pid, &status, WNOHANG);
+  const std::optional<int> status = WaitForExit(pid);
+  if (!status) {
+    end();
+    return ::testing::AssertionFailure() << "did not end within " << kWaitBoundMs / 1000 << " s of SIGTERM";
   }
-  if (ended == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return ::testing::AssertionFailure() << "did not end after SIGTERM";
-  }
-  if (!WIFEXITED(status)) return ::testing::AssertionFailure() << "killed, status " << status;
-  exitCode = WEXITSTATUS(status);
+  if (!WIFEXITED(*status)) return ::testing::AssertionFailure() << "killed, status " << *status;
+  exitCode = WEXITSTATUS(*status);
   return ::testing::AssertionSuccess();
 }
 
-// Runs the program in `dir` on the offscreen platform, as above.
-::testing::AssertionResult RunProgramAndTerminate(const TempDir &dir, int &exitCode) {
-  std::filesystem::permissions(dir.file("VidmoraTest"), std::filesystem::perms::owner_exec,
-                               std::filesystem::perm_options::add);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const std::string program = dir.file("VidmoraTest");
-  char *argv[] = {const_cast<char *>(program.c_str()), nullptr};
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
-    return ::testing::AssertionFailure() << "cannot start " << program;
-  return TerminateAfterThreeSeconds(pid, exitCode);
+// Whether process `pid` has mapped the file `path` (a library it has loaded).
+bool Maps(pid_t pid, const std::string &path) {
+  return ReadFileBytes("/proc/" + std::to_string(pid) + "/maps").find(path) != std::string::npos;
 }
 
-// The program runs a few seconds with live video, ends on SIGTERM as on closing its
-// window, and writes the capture library's settings on the way out.
+// Runs the program in `dir` on the offscreen platform, with its recording file in `dir`,
+// until `running` (given the program's id) holds, then ends it as above.
+::testing::AssertionResult RunProgramAndTerminate(const TempDir &dir, const std::string &what,
+                                                  const std::function<bool(pid_t)> &running, int &exitCode) {
+  std::filesystem::permissions(dir.file("VidmoraTest"), std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  const std::string program = dir.file("VidmoraTest");
+  const pid_t pid = SpawnProgram(program, {"QT_QPA_PLATFORM=offscreen", "TMPDIR=" + dir.path()});
+  if (pid <= 0) return ::testing::AssertionFailure() << "cannot start " << program;
+  return TerminateOnceRunning(pid, what, [&] { return running(pid); }, exitCode);
+}
+
+// The program, once the capture library has opened the device and the recording buffer,
+// ends on SIGTERM as on closing its window, and writes the capture library's settings and
+// removes the recording file on the way out.
 TEST_F(HostEndToEnd, ProgramRunsAndExitsCleanly) {
   PrepareFolder(dir, {"VidmoraTest", "Vidmora.so", "Zy310vx.so"});
+  const std::string recording = dir.file("framestorage.tmp");
   int exitCode = -1;
-  ASSERT_TRUE(RunProgramAndTerminate(dir, exitCode));
+  ASSERT_TRUE(RunProgramAndTerminate(dir, "the program's recording file",
+                                     [&](pid_t) { return std::filesystem::exists(recording); }, exitCode));
   EXPECT_EQ(exitCode, 0);
   const std::string ini = ReadFileBytes(dir.file("Vidmora.ini"));
   EXPECT_NE(ini.find("[MainWindow]"), std::string::npos) << ini;
   EXPECT_NE(ini.find("LibraryName=Zy310vx.so"), std::string::npos) << ini;
   EXPECT_TRUE(std::filesystem::exists(dir.file("Vidmora.sav")));
+  EXPECT_FALSE(std::filesystem::exists(recording));
 }
 
 // A shared install: the program's folder is another user's (root's, mode 0755) and its
@@ -191,12 +196,13 @@ TEST_F(HostEndToEnd, AnOrdinaryUserSavesTheSettingsOfASharedInstall) {
   envp.push_back(nullptr);
   char *argv[] = {const_cast<char *>(program.c_str()), nullptr};
   int exitCode = -1;
-  ASSERT_TRUE(TerminateAfterThreeSeconds(unprivileged::Start(install.path(),
-                                                             [&] {
-                                                               execve(program.c_str(), argv, envp.data());
-                                                               return 127;
-                                                             }),
-                                         exitCode));
+  const pid_t pid = unprivileged::Start(install.path(), [&] {
+    execve(program.c_str(), argv, envp.data());
+    return 127;
+  });
+  ASSERT_TRUE(TerminateOnceRunning(
+      pid, "the program's recording file", [&] { return std::filesystem::exists(temp + "/framestorage.tmp"); },
+      exitCode));
   EXPECT_EQ(exitCode, 0);
   const std::string written = ReadFileBytes(install.file("Vidmora.ini"));
   EXPECT_NE(written.find("[MainWindow]"), std::string::npos) << written;
@@ -218,7 +224,8 @@ TEST(HostProgram, EndsCleanlyOnSigterm) {
   std::filesystem::copy_file(BinPath("VidmoraTest"), dir.file("VidmoraTest"));
   std::filesystem::copy_file(BinPath("fakevm_ok.so"), dir.file("Vidmora.so"));
   int exitCode = -1;
-  ASSERT_TRUE(RunProgramAndTerminate(dir, exitCode));
+  ASSERT_TRUE(RunProgramAndTerminate(dir, "the capture library loaded",
+                                     [&](pid_t pid) { return Maps(pid, dir.file("Vidmora.so")); }, exitCode));
   EXPECT_EQ(exitCode, 0);
 }
 
