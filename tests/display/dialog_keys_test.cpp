@@ -16,14 +16,6 @@ const char *const kStorage = kStorageTitle;
 const char *const kHost = kHostTitle;
 const char *const kMessage = "VidmoraTest";  // the library's messages bear the program's name
 
-// Runs xdotool `command` (with its arguments) on `window`, made active first as a click on
-// it would make it, so that the keys go where a user's would.
-::testing::AssertionResult OnWindow(const std::string &window, const std::vector<std::string> &command) {
-  std::vector<std::string> args = {"xdotool", "windowactivate", "--sync", window};
-  args.insert(args.end(), command.begin(), command.end());
-  return XDo(args);
-}
-
 // Whether `pid` shows a window whose title begins with `title`.
 bool Shows(pid_t pid, const std::string &title) {
   for (const ShownWindow &w : WindowsOf(pid))
@@ -88,7 +80,7 @@ TEST_P(FirstStartByKeyboard, ChoosesAndStoresWhatTheKeysSay) {
     ASSERT_TRUE(AwaitDrawn(pid, window));
     std::vector<std::string> key = {"key", "--delay", "100"};
     key.insert(key.end(), s.keys.begin(), s.keys.end());
-    ASSERT_TRUE(OnWindow(window, key));
+    ASSERT_TRUE(XDoOn(window, key));
     if (s.opens) {
       ASSERT_TRUE(AwaitWindow(pid, s.opens));
     }
@@ -155,7 +147,7 @@ TEST_F(StorageDialogByKeyboard, EnterAndEscapeCloseIt) {
     SCOPED_TRACE(key);
     const std::string dialog = Open();
     ASSERT_FALSE(dialog.empty()) << "the dialog did not open";
-    ASSERT_TRUE(OnWindow(dialog, {"key", key}));
+    ASSERT_TRUE(XDoOn(dialog, {"key", key}));
     ASSERT_TRUE(AwaitNoWindow(pid, kStorage));
   }
 }
@@ -167,14 +159,14 @@ TEST_F(StorageDialogByKeyboard, EnterInTheFolderEditTakesTheFolderAndLeavesItOpe
   ASSERT_FALSE(dialog.empty()) << "the dialog did not open";
   ASSERT_TRUE(std::filesystem::exists(temp + "/framestorage.tmp"));
   // From the allocation list to the folder edit; its text replaced by the other folder.
-  ASSERT_TRUE(OnWindow(dialog, {"key", "Tab", "ctrl+a"}));
-  ASSERT_TRUE(OnWindow(dialog, {"type", "--delay", "20", other}));
-  ASSERT_TRUE(OnWindow(dialog, {"key", "Return"}));
+  ASSERT_TRUE(XDoOn(dialog, {"key", "Tab", "ctrl+a"}));
+  ASSERT_TRUE(XDoOn(dialog, {"type", "--delay", "20", other}));
+  ASSERT_TRUE(XDoOn(dialog, {"key", "Return"}));
   EXPECT_TRUE(AwaitChild(pid, "the recording file in the other folder",
                          [&] { return std::filesystem::exists(other + "/framestorage.tmp"); }));
   // Had Enter closed the dialog as well, the window manager would drop it meanwhile.
   EXPECT_FALSE(WaitFor([&] { return !Shows(pid, kStorage); }, 1000)) << "Enter in the folder edit closed the dialog";
-  ASSERT_TRUE(OnWindow(dialog, {"key", "Escape"}));
+  ASSERT_TRUE(XDoOn(dialog, {"key", "Escape"}));
   EXPECT_TRUE(AwaitNoWindow(pid, kStorage));
 }
 

@@ -225,3 +225,9 @@ int PixelsOtherThan(const QImage &shot, QRgb color, QPoint *first) {
   for (const std::string &a : args) command += (command.empty() ? "" : " ") + a;
   return ::testing::AssertionFailure() << "`" << command << "` failed";
 }
+
+::testing::AssertionResult XDoOn(const std::string &id, const std::vector<std::string> &command) {
+  std::vector<std::string> args = {"xdotool", "windowactivate", "--sync", id};
+  args.insert(args.end(), command.begin(), command.end());
+  return XDo(args);
+}

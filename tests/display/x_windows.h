@@ -70,3 +70,6 @@ int PixelsOtherThan(const QImage &shot, QRgb color, QPoint *first = nullptr);
 
 // Runs an X tool as a step's action (RunXTool); the failure names the command.
 ::testing::AssertionResult XDo(const std::vector<std::string> &args);
+// Runs xdotool `command` (with its arguments, such as "key", "Return") on window `id`, made
+// active first as a click on it would make it, so that keys go where a user's would.
+::testing::AssertionResult XDoOn(const std::string &id, const std::vector<std::string> &command);
