@@ -208,6 +208,9 @@ class Form : public QWidget {
   bool dialogKeys_ = false;
   QPointer<QPushButton> defaultButton_;
   QPointer<QAbstractButton> cancelButton_;
+  // The receiver of the application's focus changes: it goes with the form's members, before
+  // the widget deletes its children (which moves the focus) and is no form any more.
+  QObject focusWatch_;
   std::vector<std::pair<uint32_t, MessageHandler>> handlers_;
 };
 

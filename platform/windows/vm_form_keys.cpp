@@ -12,7 +12,8 @@ void Form::SetDialogButtons(QPushButton *defaultButton, QAbstractButton *cancelB
   defaultButton_ = defaultButton;
   cancelButton_ = cancelButton;
   if (!dialogKeys_ && qApp)
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { ShowDefaultButton(now); });
+    connect(qApp, &QApplication::focusChanged, &focusWatch_,
+            [this](QWidget *, QWidget *now) { ShowDefaultButton(now); });
   dialogKeys_ = true;
   ShowDefaultButton(focusWidget() ? focusWidget() : this);
 }
