@@ -170,7 +170,8 @@ TEST_F(FirstStartWindows, StoredPlacesOffTheScreenComeBackOnIt) {
   const plat::TIniFile ini(dir.file("Vidmora.ini"));
   EXPECT_EQ(QRect(ini.ReadInteger("MainWindow", "Left", -7), ini.ReadInteger("MainWindow", "Top", -7),
                   ini.ReadInteger("MainWindow", "Width", -7), ini.ReadInteger("MainWindow", "Height", -7)),
-            area);
+            area)
+      << ReadFileBytes(dir.file("Vidmora.ini"));
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ std::vector<ShownWindow> WindowsOf(pid_t pid) {
 QRect FrameArea(const std::string &id) {
   xcb_connection_t *c = Connection();
   const xcb_window_t frame = c ? TopLevelOf(c, WindowId(id)) : 0;
-  if (!frame) return {};
+  if (!frame || frame == WindowId(id)) return {};  // not framed (yet)
   const ReplyPtr<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, xcb_get_geometry(c, frame), nullptr),
                                              &std::free);
   if (!g) return {};

@@ -47,7 +47,8 @@ std::vector<ShownWindow> WindowsOf(pid_t pid);
 QRect ClientArea(const std::string &id);
 
 // The frame that the window manager gave window `id`, title bar included, in screen
-// coordinates; empty when there is no such window.
+// coordinates; empty when there is no such window or the window manager has not framed it
+// (yet).
 QRect FrameArea(const std::string &id);
 
 // What the screen shows in `area` (screen coordinates), whichever program's window is there.
