@@ -118,6 +118,11 @@ int Form::Height() const { return height() + NonClientHeight(); }
 void Form::TakeFrame() {
   if (!isVisible() || !windowHandle()) return;
   const QMargins frame = windowHandle()->frameMargins();
+  if (frame.isNull() && frame_.isNull() && framePolls_ > 0) {
+    // The window manager may report the frame only after the exposure: asked again shortly.
+    --framePolls_;
+    QTimer::singleShot(kFramePollMs, this, [this] { TakeFrame(); });
+  }
   if (frame.isNull() || frame == frame_) return;  // not framed (yet): the known frame stays
   const QMargins old = std::exchange(frame_, frame);
   if (old.isNull() && !Muted()) {
@@ -268,6 +273,7 @@ void Form::showEvent(QShowEvent *e) {
     watched_ = windowHandle();
     watched_->installEventFilter(this);
   }
+  framePolls_ = kFramePolls;
   TakeFrame();  // where the platform frames a window itself, the frame is known already
   if (!e->spontaneous() && !Muted()) ApplyPosition();
   shown_ = true;

@@ -193,6 +193,10 @@ class Form : public QWidget {
   // then moves it where it was meant to be.
   std::optional<QPoint> unframedAt_;
   bool keepOnScreen_ = false;
+  // While a shown window has no frame, it is asked for one every kFramePollMs, at most
+  // kFramePolls times from its show on.
+  static constexpr int kFramePollMs = 20, kFramePolls = 500;
+  int framePolls_ = 0;
   QPointer<QWindow> watched_;  // the window system's window, whose events the form sees
 
   FormPosition position_ = FormPosition::Designed;
