@@ -118,10 +118,15 @@ int Form::Height() const { return height() + NonClientHeight(); }
 void Form::TakeFrame() {
   if (!isVisible() || !windowHandle()) return;
   const QMargins frame = windowHandle()->frameMargins();
-  if (frame.isNull() && frame_.isNull() && framePolls_ > 0) {
-    // The window manager may report the frame only after the exposure: asked again shortly.
+  if (frame.isNull() && frame_.isNull() && framePolls_ > 0 && !framePollPending_) {
+    // The window manager may report the frame only after the exposure: asked again shortly,
+    // by one timer at a time, whatever other events ask too.
     --framePolls_;
-    QTimer::singleShot(kFramePollMs, this, [this] { TakeFrame(); });
+    framePollPending_ = true;
+    QTimer::singleShot(kFramePollMs, this, [this] {
+      framePollPending_ = false;
+      TakeFrame();
+    });
   }
   if (frame.isNull() || frame == frame_) return;  // not framed (yet): the known frame stays
   const QMargins old = std::exchange(frame_, frame);

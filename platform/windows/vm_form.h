@@ -194,9 +194,10 @@ class Form : public QWidget {
   std::optional<QPoint> unframedAt_;
   bool keepOnScreen_ = false;
   // While a shown window has no frame, it is asked for one every kFramePollMs, at most
-  // kFramePolls times from its show on.
-  static constexpr int kFramePollMs = 20, kFramePolls = 500;
+  // kFramePolls times from its show on (a minute: a busy machine may frame it late).
+  static constexpr int kFramePollMs = 20, kFramePolls = 3000;
   int framePolls_ = 0;
+  bool framePollPending_ = false;
   QPointer<QWindow> watched_;  // the window system's window, whose events the form sees
 
   FormPosition position_ = FormPosition::Designed;
