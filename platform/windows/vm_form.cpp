@@ -71,7 +71,11 @@ WaitCursor::~WaitCursor() {
   if (shown_) QGuiApplication::restoreOverrideCursor();
 }
 
-Form::Form(QWidget *owner) : QWidget(owner, Qt::Window) {}
+Form::Form(QWidget *owner) : QWidget(owner, Qt::Window) {
+  framePoll_.setSingleShot(true);
+  framePoll_.setInterval(kFramePollMs);
+  connect(&framePoll_, &QTimer::timeout, this, &Form::TakeFrame);
+}
 
 Form::~Form() { destroyed_ = true; }
 
@@ -118,25 +122,27 @@ int Form::Height() const { return height() + NonClientHeight(); }
 void Form::TakeFrame() {
   if (!isVisible() || !windowHandle()) return;
   const QMargins frame = windowHandle()->frameMargins();
-  if (frame.isNull() && frame_.isNull() && framePolls_ > 0 && !framePollPending_) {
-    // The window manager may report the frame only after the exposure: asked again shortly,
-    // by one timer at a time, whatever other events ask too.
+  if (!frame.isNull()) framePolls_ = std::min(framePolls_, kFrameSettlePolls);
+  if (framePolls_ > 0 && !framePoll_.isActive()) {
+    // The window manager may report the frame only after the exposure, and correct it later:
+    // asked again shortly, by one timer, whatever other events ask too.
     --framePolls_;
-    framePollPending_ = true;
-    QTimer::singleShot(kFramePollMs, this, [this] {
-      framePollPending_ = false;
-      TakeFrame();
-    });
+    framePoll_.start();
   }
   if (frame.isNull() || frame == frame_) return;  // not framed (yet): the known frame stays
+  // The outer position asked for before the window was framed, or the one it had by the frame
+  // known so far, is kept with the new frame. A window manager may report a frame more than
+  // once while it frames the window (on X11 first counted from where the client sits in the
+  // manager's frame before it is placed inside it, then its real extents).
+  const QPoint outer = unframedAt_ ? *unframedAt_ : QPoint(Left(), Top());
   const QMargins old = std::exchange(frame_, frame);
-  if (old.isNull() && !Muted()) {
-    // Now that the frame is known, the outer position asked for can be kept exactly, and a
-    // window that keeps to the screen is placed with its whole frame on it.
-    if (unframedAt_ && QPoint(Left(), Top()) != *unframedAt_) MoveOuter(*unframedAt_);
+  unframedAt_.reset();
+  if (!Muted()) {
+    // With the frame known a window that keeps to the screen is placed with its whole frame
+    // on it, and a centred one is centred by its outer size.
+    if (QPoint(Left(), Top()) != outer) MoveOuter(outer);
     ApplyPosition();
   }
-  unframedAt_.reset();
   if (OnFrameChange && !Muted()) OnFrameChange(this, old);
 }
 

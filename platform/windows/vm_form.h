@@ -6,6 +6,7 @@
 
 #include <QMargins>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 #include <QWidget>
 #include <functional>
@@ -194,10 +195,12 @@ class Form : public QWidget {
   std::optional<QPoint> unframedAt_;
   bool keepOnScreen_ = false;
   // While a shown window has no frame, it is asked for one every kFramePollMs, at most
-  // kFramePolls times from its show on (a minute: a busy machine may frame it late).
-  static constexpr int kFramePollMs = 20, kFramePolls = 3000;
+  // kFramePolls times from its show on (a minute: a busy machine may frame it late); once a
+  // frame is seen, kFrameSettlePolls times more, since the manager may still correct it
+  // without moving the client area, which brings no event.
+  static constexpr int kFramePollMs = 20, kFramePolls = 3000, kFrameSettlePolls = 50;
   int framePolls_ = 0;
-  bool framePollPending_ = false;
+  QTimer framePoll_;  // a member, so that no poll outlives the form (or the library it is in)
   QPointer<QWindow> watched_;  // the window system's window, whose events the form sees
 
   FormPosition position_ = FormPosition::Designed;

@@ -160,15 +160,24 @@ TEST_F(FirstStartWindows, StoredPlacesOffTheScreenComeBackOnIt) {
   // It covers the host's window: closed through the window manager, it is hidden.
   ASSERT_TRUE(Step("closing the main window", [&] { return XDo({"wmctrl", "-i", "-c", main}); },
                    [&] { return AwaitNoWindow(pid, kMainTitle); }));
-  // The dialogs from their stored places at the screen's edges open and close; where they
-  // were is written back within the screen.
-  Dismiss(ShowFromHost("BitBtn4", kChooserTitle), kChooserTitle);
-  Dismiss(ShowFromHost("BitBtn5", kStorageTitle), kStorageTitle);
+  // The dialogs from their stored places at the screen's edges open with their whole frames
+  // on it, in its right-hand corners; where they were is written back.
+  struct Shown {
+    const char *button, *title, *section;
+    QRect frame;
+  } dialogs[] = {{"BitBtn4", kChooserTitle, "DeviceDialog", {}}, {"BitBtn5", kStorageTitle, "StorageDialog", {}}};
+  for (Shown &d : dialogs) {
+    const std::string id = ShowFromHost(d.button, d.title);
+    ASSERT_TRUE(AwaitWholeOnScreen(id, d.title, &d.frame));
+    Dismiss(id, d.title);
+  }
+  EXPECT_EQ(dialogs[0].frame.topRight(), area.topRight()) << "the chooser, stored past the right and above the top";
+  EXPECT_EQ(dialogs[1].frame.bottomRight(), area.bottomRight()) << "the recording buffer dialog, stored past both";
   End();
   const plat::TIniFile ini(dir.file("Vidmora.ini"));
-  for (const char *dialog : {"DeviceDialog", "StorageDialog"}) {
-    EXPECT_TRUE(area.contains(QPoint(ini.ReadInteger(dialog, "Left", -7), ini.ReadInteger(dialog, "Top", -7))))
-        << dialog << "\n" << ReadFileBytes(dir.file("Vidmora.ini"));
+  for (const Shown &d : dialogs) {
+    EXPECT_EQ(QPoint(ini.ReadInteger(d.section, "Left", -7), ini.ReadInteger(d.section, "Top", -7)), d.frame.topLeft())
+        << d.section << "\n" << ReadFileBytes(dir.file("Vidmora.ini"));
   }
   EXPECT_EQ(QRect(ini.ReadInteger("MainWindow", "Left", -7), ini.ReadInteger("MainWindow", "Top", -7),
                   ini.ReadInteger("MainWindow", "Width", -7), ini.ReadInteger("MainWindow", "Height", -7)),
