@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -15,30 +16,6 @@
 namespace {
 
 constexpr int kScreenWidth = 1920, kScreenHeight = 1200;
-
-class DisplayEnvironment : public ::testing::Environment {
- public:
-  DisplayEnvironment(int &argc, char **argv) : argc_(argc), argv_(argv) {}
-
-  void SetUp() override {
-    display_ = std::make_unique<XDisplay>(kScreenWidth, kScreenHeight);
-    ASSERT_TRUE(display_->Ready()) << display_->Error();
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    setenv("QT_XCB_GL_INTEGRATION", "none", 1);  // widgets only: no OpenGL on the virtual screen
-    app_ = std::make_unique<QApplication>(argc_, argv_);
-  }
-
-  void TearDown() override {
-    app_.reset();
-    display_.reset();
-  }
-
- private:
-  int &argc_;
-  char **argv_;
-  std::unique_ptr<XDisplay> display_;
-  std::unique_ptr<QApplication> app_;
-};
 
 }  // namespace
 
@@ -51,6 +28,21 @@ int main(int argc, char **argv) {
     if (mkdir(runtime.c_str(), 0700) == 0) setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   }
   unsetenv("WAYLAND_DISPLAY");
-  ::testing::AddGlobalTestEnvironment(new DisplayEnvironment(argc, argv));
-  return RUN_ALL_TESTS();
+  std::unique_ptr<XDisplay> display;
+  std::unique_ptr<QApplication> app;
+  if (!GTEST_FLAG_GET(list_tests)) {
+    // A display that cannot be had fails the program: a test environment that fails only
+    // marks every test skipped, which would pass unnoticed.
+    display = std::make_unique<XDisplay>(kScreenWidth, kScreenHeight);
+    if (!display->Ready()) {
+      std::fprintf(stderr, "no X display for the tests: %s\n", display->Error().c_str());
+      return 1;
+    }
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("QT_XCB_GL_INTEGRATION", "none", 1);  // widgets only: no OpenGL on the virtual screen
+    app = std::make_unique<QApplication>(argc, argv);
+  }
+  const int result = RUN_ALL_TESTS();
+  app.reset();  // before its display ends
+  return result;
 }
