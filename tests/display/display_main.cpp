@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int kScreenWidth = 1920, kScreenHeight = 1200;
+constexpr int kDisplayAttempts = 3;
 
 }  // namespace
 
@@ -33,7 +34,12 @@ int main(int argc, char **argv) {
   if (!GTEST_FLAG_GET(list_tests)) {
     // A display that cannot be had fails the program: a test environment that fails only
     // marks every test skipped, which would pass unnoticed.
-    display = std::make_unique<XDisplay>(kScreenWidth, kScreenHeight);
+    // A server or manager that fails to start is tried again, a few times.
+    for (int attempt = 1; attempt <= kDisplayAttempts && !(display && display->Ready()); ++attempt) {
+      if (display) std::fprintf(stderr, "X display, attempt %d: %s\n", attempt - 1, display->Error().c_str());
+      display.reset();
+      display = std::make_unique<XDisplay>(kScreenWidth, kScreenHeight);
+    }
     if (!display->Ready()) {
       std::fprintf(stderr, "no X display for the tests: %s\n", display->Error().c_str());
       return 1;
