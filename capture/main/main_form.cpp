@@ -213,13 +213,14 @@ void TMain::FormCanResize(int &NewWidth, int &NewHeight) {
   NewHeight = std::max(NewHeight, MinFormHeight);
 }
 
-// The layout and the limits count the frame. The first frame does not change the outer size
-// that start-up gave the window: the stored size is the outer one, and it is stored back so.
+// The layout and the limits count the frame. A frame, the first or one the window manager
+// corrects later, does not change the outer size the window had (from start-up or the user):
+// the stored size is the outer one, and it is stored back so.
 void TMain::FormFrameChange(const QMargins &OldFrame) {
   const int outerWidth = ClientWidth() + OldFrame.left() + OldFrame.right();
   const int outerHeight = ClientHeight() + OldFrame.top() + OldFrame.bottom();
   TakeNonClientSizes();
-  if (OldFrame.isNull()) SetBounds(Left(), Top(), outerWidth, outerHeight);
+  if (outerWidth != Width() || outerHeight != Height()) SetBounds(Left(), Top(), outerWidth, outerHeight);
   FormResize();
 }
 

@@ -121,7 +121,10 @@ int Form::Height() const { return height() + NonClientHeight(); }
 // window where it stands causes neither.
 void Form::TakeFrame() {
   if (!isVisible() || !windowHandle()) return;
-  const QMargins frame = windowHandle()->frameMargins();
+  QMargins frame = windowHandle()->frameMargins();
+  // Counted while the manager builds its frame, the margins can come out negative (on X11
+  // from a frame window still smaller than the client): no frame yet.
+  if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0) frame = QMargins();
   if (!frame.isNull()) framePolls_ = std::min(framePolls_, kFrameSettlePolls);
   if (framePolls_ > 0 && !framePoll_.isActive()) {
     // The window manager may report the frame only after the exposure, and correct it later:
