@@ -140,13 +140,12 @@ void Form::TakeFrame() {
   const QPoint outer = unframedAt_ ? *unframedAt_ : QPoint(Left(), Top());
   const QMargins old = std::exchange(frame_, frame);
   unframedAt_.reset();
-  if (!Muted()) {
-    // With the frame known a window that keeps to the screen is placed with its whole frame
-    // on it, and a centred one is centred by its outer size.
-    if (QPoint(Left(), Top()) != outer) MoveOuter(outer);
-    ApplyPosition();
-  }
-  if (OnFrameChange && !Muted()) OnFrameChange(this, old);
+  if (Muted()) return;
+  // With the frame known a window that keeps to the screen is placed with its whole frame on
+  // it, and a centred one is centred by its outer size.
+  if (QPoint(Left(), Top()) != outer) MoveOuter(outer);
+  ApplyPosition();
+  if (OnFrameChange) OnFrameChange(this, old);
 }
 
 void Form::ApplyCanResize(int &width, int &height) {

@@ -114,8 +114,8 @@ class Form : public QWidget {
   void SetBounds(int left, int top, int width, int height);
   // SetBounds for a place from the settings or from the window's design: from then on, until
   // SetBounds moves it elsewhere, the window's whole frame is kept on the available area
-  // each time it is shown, and once more when it is first framed. Centred forms keep
-  // themselves on the screen the same way.
+  // each time it is shown and each time the window manager reports its frame. Centred forms
+  // keep themselves on the screen the same way.
   void PlaceOnScreen(int left, int top, int width, int height);
   void SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
   void SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
@@ -191,7 +191,7 @@ class Form : public QWidget {
   std::optional<QPoint> hiddenAt_;  // outer position of the hidden window, once it was shown or placed
   // The outer position asked for before the window was ever framed. Qt puts a window whose
   // native window exists but has no frame yet with its client area there; the first frame
-  // then moves it where it was meant to be.
+  // reported then moves it where it was meant to be.
   std::optional<QPoint> unframedAt_;
   bool keepOnScreen_ = false;
   // While a shown window has no frame, it is asked for one every kFramePollMs, at most

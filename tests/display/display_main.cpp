@@ -32,17 +32,15 @@ int main(int argc, char **argv) {
   std::unique_ptr<XDisplay> display;
   std::unique_ptr<QApplication> app;
   if (!GTEST_FLAG_GET(list_tests)) {
-    // A display that cannot be had fails the program: a test environment that fails only
-    // marks every test skipped, which would pass unnoticed.
-    // A server or manager that fails to start is tried again, a few times.
-    for (int attempt = 1; attempt <= kDisplayAttempts && !(display && display->Ready()); ++attempt) {
-      if (display) std::fprintf(stderr, "X display, attempt %d: %s\n", attempt - 1, display->Error().c_str());
-      display.reset();
+    // A server or manager that fails to start is tried again a few times; then the program
+    // fails (a test environment that failed would only mark every test skipped, which passes
+    // unnoticed).
+    for (int attempt = 1;; ++attempt) {
+      display.reset();  // the last attempt's server ends before the next starts
       display = std::make_unique<XDisplay>(kScreenWidth, kScreenHeight);
-    }
-    if (!display->Ready()) {
-      std::fprintf(stderr, "no X display for the tests: %s\n", display->Error().c_str());
-      return 1;
+      if (display->Ready()) break;
+      std::fprintf(stderr, "X display, attempt %d of %d: %s\n", attempt, kDisplayAttempts, display->Error().c_str());
+      if (attempt == kDisplayAttempts) return 1;
     }
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     setenv("QT_XCB_GL_INTEGRATION", "none", 1);  // widgets only: no OpenGL on the virtual screen
