@@ -72,9 +72,13 @@ WaitCursor::~WaitCursor() {
 }
 
 Form::Form(QWidget *owner) : QWidget(owner, Qt::Window) {
-  framePoll_.setSingleShot(true);
+  // One timer that runs while polls are left, so that no poll registers a timer anew (live
+  // frames are drawn meanwhile, and their path allocates nothing).
   framePoll_.setInterval(kFramePollMs);
-  connect(&framePoll_, &QTimer::timeout, this, &Form::TakeFrame);
+  connect(&framePoll_, &QTimer::timeout, this, [this] {
+    if (--framePolls_ <= 0) framePoll_.stop();
+    TakeFrame();
+  });
 }
 
 Form::~Form() { destroyed_ = true; }
@@ -125,13 +129,9 @@ void Form::TakeFrame() {
   // Counted while the manager builds its frame, the margins can come out negative (on X11
   // from a frame window still smaller than the client): no frame yet.
   if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0) frame = QMargins();
+  // The window manager may report the frame only after the exposure, and correct it later:
+  // the poll goes on for a while once it is seen.
   if (!frame.isNull()) framePolls_ = std::min(framePolls_, kFrameSettlePolls);
-  if (framePolls_ > 0 && !framePoll_.isActive()) {
-    // The window manager may report the frame only after the exposure, and correct it later:
-    // asked again shortly, by one timer, whatever other events ask too.
-    --framePolls_;
-    framePoll_.start();
-  }
   if (frame.isNull() || frame == frame_) return;  // not framed (yet): the known frame stays
   // The outer position asked for before the window was framed, or the one it had by the frame
   // known so far, is kept with the new frame. A window manager may report a frame more than
@@ -287,6 +287,7 @@ void Form::showEvent(QShowEvent *e) {
     watched_->installEventFilter(this);
   }
   framePolls_ = kFramePolls;
+  framePoll_.start();
   TakeFrame();  // where the platform frames a window itself, the frame is known already
   if (!e->spontaneous() && !Muted()) ApplyPosition();
   shown_ = true;
@@ -297,6 +298,7 @@ void Form::showEvent(QShowEvent *e) {
 
 void Form::hideEvent(QHideEvent *e) {
   hiddenAt_ = QPoint(Left(), Top());  // with the frame the window had
+  framePoll_.stop();
   QWidget::hideEvent(e);
   if (e->spontaneous() || Muted()) return;
   if (modalLoop_) {
