@@ -132,7 +132,16 @@ void MapAndFill() {
   std::memset(gPeerBlock, 0, gPeerBytes);
 }
 
-void MapPopulated() { gPeerBlock = Map(gPeerBytes, MAP_POPULATE); }
+// The kernel's small-page commit of the whole block in one call (MAP_POPULATE where the kernel
+// lacks MADV_POPULATE_WRITE).
+void MapPopulated() {
+  gPeerBlock = Map(gPeerBytes, 0);
+  if (!gPeerBlock) return;
+  madvise(gPeerBlock, gPeerBytes, MADV_NOHUGEPAGE);
+  if (madvise(gPeerBlock, gPeerBytes, MADV_POPULATE_WRITE) == 0) return;
+  munmap(gPeerBlock, gPeerBytes);
+  gPeerBlock = Map(gPeerBytes, MAP_POPULATE);
+}
 
 void Unmap() {
   if (gPeerBlock) munmap(gPeerBlock, gPeerBytes);
@@ -143,9 +152,9 @@ struct TCommitCase {
   const char *Name;  // beside the size in the benchmark's name; "" for the way AllocMemory takes
   plat::CommitWay Way;
 };
-constexpr TCommitCase CommitCases[] = {{"", plat::CommitWay::Fastest},
+constexpr TCommitCase CommitCases[] = {{"", plat::CommitWay::SmallPages},
                                        {"touch pages", plat::CommitWay::TouchPages},
-                                       {"small pages", plat::CommitWay::SmallPages}};
+                                       {"huge pages", plat::CommitWay::HugePages}};
 
 // AllocMemory of `bytes` (the buffer's memory figures set to that) against the peers, the
 // block given back after each call; skipped where the machine has not that much to spare.
@@ -166,19 +175,20 @@ void AllocationBody(benchmark::State &state, const std::vector<vmbench::TPeer> &
       state,
       [&] { failed |= !storage.AllocMemory() || storage.F.CapacityBytes != gPeerBytes; },
       peers, vmbench::TCompare::Best, [&] { storage.Release(); });
-  plat::SetCommitWayOverride(plat::CommitWay::Fastest);
+  plat::SetCommitWayOverride(plat::CommitWay::SmallPages);
   if (failed) state.SkipWithError("AllocMemory failed");
 }
 
+// The way AllocMemory takes commits small pages in slices: its goal is the kernel's own
+// small-page commit of the block in one call. The other ways run once, at the smaller size,
+// for the record (huge pages come at the machine's pace, from as fast to ten times slower).
 void RegisterAllocations() {
   for (uint64_t gib : {1, 4}) {
     for (const TCommitCase &c : CommitCases) {
-      // The other ways once, at the smaller size, beside the populating mmap only (the fills
-      // take seconds).
       if (*c.Name && gib != 1) continue;
       std::vector<vmbench::TPeer> peers;
       if (!*c.Name) peers.push_back({"mmap + fill 0xFF + fill 0", MapAndFill, 2.0, "", Unmap});
-      peers.push_back({"mmap MAP_POPULATE", MapPopulated, 0, "small pages", Unmap});
+      peers.push_back({"mmap + MADV_POPULATE_WRITE", MapPopulated, *c.Name ? 0 : 0.9, "small pages, one call", Unmap});
       const std::string name =
           "AllocMemory " + std::to_string(gib) + " GiB" + (*c.Name ? std::string(", ") + c.Name : "");
       vmbench::RegisterInTurn(name, peers,

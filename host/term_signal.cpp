@@ -76,6 +76,10 @@ class Ending : public QObject {
   void Begin() {
     if (came_) return;
     came_ = true;
+    // While start-up runs (no window yet) the application is asked to quit too: that ends at
+    // once the loops that start-up waits in (the library's memory commit among them), and
+    // every modal window still to come returns at once, as cancelled.
+    if (!window_) QCoreApplication::exit(0);
     timer_.start();
     Step();
   }

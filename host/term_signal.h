@@ -14,7 +14,9 @@ bool CatchTermSignals();
 // Once the application exists, and before anything can open a modal window: from the first
 // signal on (one noted earlier included) every modal window of the process, of this
 // program or of a library it loaded, is cancelled as soon as it is open: a dialog or
-// message box is rejected, any other window is closed. Later signals change nothing.
+// message box is rejected, any other window is closed. A signal that comes before
+// CloseOnTermSignal names the window (during start-up) also asks the application to quit,
+// which ends the event loops that start-up waits in. Later signals change nothing.
 // Installs the handlers when CatchTermSignals has not; false when that fails.
 bool EndOnTermSignal();
 

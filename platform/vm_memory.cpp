@@ -20,10 +20,14 @@ namespace {
 
 std::optional<MemoryFigures> figuresOverride;
 std::string cgroupRoot = "/sys/fs/cgroup";
-CommitWay commitWay = CommitWay::Fastest;
+CommitWay commitWay = CommitWay::SmallPages;
 std::function<void(size_t)> commitHook;
+std::function<bool()> commitGate;
 
 constexpr size_t kHugePageBytes = size_t{2} << 20;
+// A block is made resident this much at a time, with the gate asked before each slice: the
+// kernel commits 64 MiB of small pages in some 15 ms, so a slice holds up nothing for long.
+constexpr size_t kCommitSliceBytes = size_t{64} << 20;
 
 size_t PageBytes() { return size_t(sysconf(_SC_PAGESIZE)); }
 
@@ -42,17 +46,26 @@ uint8_t *MapAligned(size_t sizeBytes, size_t alignBytes) {
   return reinterpret_cast<uint8_t *>(start);
 }
 
-// Makes every page of the block resident. False when the system could not give them all.
-bool Populate(uint8_t *block, size_t sizeBytes, CommitWay way) {
+// Makes every page of the slice resident. False when the system could not give them all.
+bool PopulateSlice(uint8_t *slice, size_t sizeBytes, CommitWay way) {
   if (way != CommitWay::TouchPages) {
-    if (madvise(block, sizeBytes, MADV_POPULATE_WRITE) == 0) return true;
+    if (madvise(slice, sizeBytes, MADV_POPULATE_WRITE) == 0) return true;
     if (errno != EINVAL) return false;  // out of memory, or a page that could not be had
   }
   // A kernel without MADV_POPULATE_WRITE (before 5.14): a write commits a page, and a zero
   // keeps a fresh page as it was.
   const size_t page = PageBytes();
-  volatile uint8_t *bytes = block;
+  volatile uint8_t *bytes = slice;
   for (size_t offset = 0; offset < sizeBytes; offset += page) bytes[offset] = 0;
+  return true;
+}
+
+// Makes every page of the block resident, slice by slice while the gate lets it go on.
+bool Populate(uint8_t *block, size_t sizeBytes, CommitWay way) {
+  for (size_t done = 0; done < sizeBytes; done += kCommitSliceBytes) {
+    if (commitGate && !commitGate()) return false;
+    if (!PopulateSlice(block + done, std::min(kCommitSliceBytes, sizeBytes - done), way)) return false;
+  }
   return true;
 }
 
@@ -155,12 +168,13 @@ void SetMemoryFiguresOverride(const MemoryFigures *figures) {
 void *VirtualAlloc(size_t sizeBytes) {
   if (sizeBytes == 0) return nullptr;
   const CommitWay way = commitWay;
-  // Huge pages need a block that starts on one; the advice fails harmlessly where the system
-  // has none, and the block then takes small pages.
-  const bool huge = way != CommitWay::SmallPages && sizeBytes >= kHugePageBytes;
+  // Huge pages need a block that starts on one. Where transparent huge pages are on for every
+  // mapping, the other ways ask for small pages: how fast the system hands out huge pages
+  // varies by machine (under a hypervisor up to ten times the small pages' time).
+  const bool huge = way == CommitWay::HugePages && sizeBytes >= kHugePageBytes;
   uint8_t *block = MapAligned(sizeBytes, huge ? kHugePageBytes : PageBytes());
   if (!block) return nullptr;
-  if (huge) madvise(block, sizeBytes, MADV_HUGEPAGE);
+  madvise(block, sizeBytes, huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
   if (commitHook) commitHook(sizeBytes);
   if (Populate(block, sizeBytes, way)) return block;
   munmap(block, sizeBytes);
@@ -170,6 +184,8 @@ void *VirtualAlloc(size_t sizeBytes) {
 void SetCommitWayOverride(CommitWay way) { commitWay = way; }
 
 void SetCommitHook(std::function<void(size_t)> hook) { commitHook = std::move(hook); }
+
+std::function<bool()> SetCommitGate(std::function<bool()> gate) { return std::exchange(commitGate, std::move(gate)); }
 
 void VirtualFree(void *block, size_t sizeBytes) {
   if (block) munmap(block, sizeBytes);

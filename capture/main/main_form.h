@@ -225,6 +225,9 @@ class TMain : public plat::Form {
   uint8_t SavedDspOperation = 0;
   bool StrobeStatistics = false;
   uint8_t CloseMode = 0;  // 1: closing only hides the window; 2: it closes
+  // Start-up's memory commit was stopped by a request to quit: the program ends before it
+  // records anything, and memory mode stays the stored choice.
+  bool CommitStopped = false;
   int32_t ShowWizard;
 
   // Zoom, layout and selection.

@@ -118,7 +118,8 @@ void TMain::CreateFrameStorage() {
   FrameStorage->F.DiskReserve = MainConfig.DiskSpaceReserved * kMiB;
   if (MainConfig.Allocation != StorageFile && MainConfig.Allocation != StorageMemory)
     MainConfig.Allocation = StorageFile;
-  SetStorageAllocation(*FrameStorage, static_cast<uint8_t>(MainConfig.Allocation));
+  // No device is open yet: the commit lets the events run, so that the program can end.
+  CommitStopped = !SetStorageAllocation(*FrameStorage, static_cast<uint8_t>(MainConfig.Allocation), true);
 }
 
 void TMain::CreateChildWindows() {
@@ -230,7 +231,9 @@ void TMain::FreeChildWindows() {
 }
 
 TStorageSettings TMain::StorageSettings() const {
-  return {FrameStorage->F.Allocation, FrameStorage->GetTempDir(), FrameStorage->GetTempFile(),
+  const uint8_t allocation =
+      CommitStopped && FrameStorage->F.Allocation == StorageNone ? uint8_t(StorageMemory) : FrameStorage->F.Allocation;
+  return {allocation, FrameStorage->GetTempDir(), FrameStorage->GetTempFile(),
           static_cast<int64_t>(FrameStorage->F.MemoryReserve), static_cast<int64_t>(FrameStorage->F.DiskReserve)};
 }
 

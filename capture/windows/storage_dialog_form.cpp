@@ -17,6 +17,7 @@
 #include "frame_storage.h"
 #include "vm_dialogs.h"
 #include "vm_disk.h"
+#include "vm_messages.h"
 
 namespace {
 
@@ -99,10 +100,13 @@ void TStorageDialog::CreateControls() {
   SetDialogButtons(Button1, nullptr);
 }
 
-void SetStorageAllocation(TFrameStorage &Storage, uint8_t Mode) {
+bool SetStorageAllocation(TFrameStorage &Storage, uint8_t Mode, bool AnswerEvents) {
   std::optional<plat::WaitCursor> wait;
+  std::optional<plat::CommitAnswersEvents> events;
   if (Mode == StorageMemory && Mode != Storage.F.Allocation) wait.emplace();
+  if (wait && AnswerEvents) events.emplace();
   Storage.SetAllocation(Mode);
+  return !events || !events->Stopped();
 }
 
 void TStorageDialog::FormCreate() {

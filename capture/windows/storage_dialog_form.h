@@ -23,8 +23,12 @@ class TFrameStorage;
 QString TimeToText(double Seconds);
 
 // Storage.SetAllocation (Mode), with the wait cursor while memory mode takes the whole block
-// and makes it resident, which takes a while for gigabytes.
-void SetStorageAllocation(TFrameStorage &Storage, uint8_t Mode);
+// and makes it resident, which takes a while for gigabytes. With `AnswerEvents` the thread's
+// events run meanwhile (user input aside), and a request to quit the application stops the
+// commit: the result is then false, and the buffer is left without allocation. Only where no
+// capture runs: its frames, and a host callback that closes the library, would otherwise meet
+// the buffer half made.
+bool SetStorageAllocation(TFrameStorage &Storage, uint8_t Mode, bool AnswerEvents = false);
 
 class TStorageDialog : public plat::Form {
   Q_OBJECT

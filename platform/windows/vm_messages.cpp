@@ -1,11 +1,15 @@
-// Synchronous message send and queue processing over the Qt event loop.
+// Synchronous message send, queue processing and commits that answer events, over the Qt
+// event loop.
 #include "vm_messages.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 
 #include "vm_form.h"
+#include "vm_memory.h"
 
 namespace plat {
 
@@ -21,5 +25,30 @@ intptr_t SendMessage(Form *form, uint32_t msg, intptr_t wParam, intptr_t lParam)
 }
 
 void ProcessMessages() { QCoreApplication::processEvents(); }
+
+// A loop of its own, ended by a call queued behind the waiting events: a quit request ends it
+// before that call runs, and makes it return at once when the request came earlier.
+bool RunEventsUnlessQuitting() {
+  QEventLoop loop;
+  bool ran = false;
+  QTimer::singleShot(0, &loop, [&] {
+    ran = true;
+    loop.exit();
+  });
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  return ran;
+}
+
+CommitAnswersEvents::CommitAnswersEvents() : installed_(QCoreApplication::instance() != nullptr) {
+  if (!installed_) return;
+  outer_ = SetCommitGate([this] {
+    if (stopped_ || !RunEventsUnlessQuitting()) stopped_ = true;
+    return !stopped_;
+  });
+}
+
+CommitAnswersEvents::~CommitAnswersEvents() {
+  if (installed_) SetCommitGate(std::move(outer_));
+}
 
 }  // namespace plat

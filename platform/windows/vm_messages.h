@@ -1,8 +1,9 @@
-// Window messages: the synchronous send of a message to a form's handler, and letting the
-// messages that wait in the queue run once.
+// Window messages: the synchronous send of a message to a form's handler, letting the
+// messages that wait in the queue run once, and long work that lets them run meanwhile.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace plat {
 
@@ -25,5 +26,29 @@ intptr_t SendMessage(Form *form, uint32_t msg, intptr_t wParam, intptr_t lParam)
 
 // Runs the events that are waiting in this thread's queue, then returns.
 void ProcessMessages();
+
+// Runs the events that wait, user input aside (it stays queued), the way a nested event loop
+// does. False, at once, once the application has been asked to quit (QCoreApplication::exit
+// or quit): such a request ends every event loop of the thread, this one too.
+bool RunEventsUnlessQuitting();
+
+// While the object lives, a memory commit (VirtualAlloc) lets the thread's events run before
+// each of its slices (RunEventsUnlessQuitting) and stops once the application is asked to
+// quit: a long commit then neither keeps the program from answering a signal nor holds up
+// its end. Without an application it changes nothing.
+class CommitAnswersEvents {
+ public:
+  CommitAnswersEvents();
+  ~CommitAnswersEvents();
+  CommitAnswersEvents(const CommitAnswersEvents &) = delete;
+  CommitAnswersEvents &operator=(const CommitAnswersEvents &) = delete;
+  // Whether it stopped a commit.
+  bool Stopped() const { return stopped_; }
+
+ private:
+  bool installed_ = false;
+  bool stopped_ = false;
+  std::function<bool()> outer_;  // the gate it replaced
+};
 
 }  // namespace plat

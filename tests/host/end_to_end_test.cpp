@@ -9,6 +9,8 @@
 #include <QSlider>
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -25,6 +27,7 @@
 #include "vidmo_def.h"
 #include "vm_controls.h"
 #include "vm_dynlib.h"
+#include "vm_memory.h"
 #include "wait_for.h"
 
 namespace {
@@ -167,6 +170,58 @@ TEST_F(HostEndToEnd, ProgramRunsAndExitsCleanly) {
   EXPECT_NE(ini.find("LibraryName=Zy310vx.so"), std::string::npos) << ini;
   EXPECT_TRUE(std::filesystem::exists(dir.file("Vidmora.sav")));
   EXPECT_FALSE(std::filesystem::exists(recording));
+}
+
+// A "Name:  1234 kB" figure of /proc/<pid>/status in bytes; 0 when it is not there (the
+// program has let go of its memory, or has ended).
+uint64_t StatusBytes(pid_t pid, const char *name) {
+  const std::string text = ReadFileBytes("/proc/" + std::to_string(pid) + "/status");
+  const size_t at = text.find(std::string("\n") + name + ":");
+  return at == std::string::npos ? 0 : std::strtoull(text.c_str() + at + std::strlen(name) + 2, nullptr, 10) * 1024;
+}
+
+// Memory mode commits its whole recording block while the capture library starts, before the
+// window shows. A SIGTERM once that is under way stops it: the program ends before it has the
+// whole block (its peak resident size stays below the block's), as on closing its window,
+// and writes its settings with memory mode still chosen.
+TEST_F(HostEndToEnd, SigtermDuringAMemoryModeStartEndsItWithTheSettingsWritten) {
+  constexpr uint64_t kMiB = 1048576, kUnderWay = 384 * kMiB;
+  const uint64_t reserve = 1024 * kMiB, avail = plat::GlobalMemoryStatus().availBytes;
+  const uint64_t block = std::min<uint64_t>(avail > reserve ? avail - reserve : 0, 0xFFFFFFF0);
+  if (block < 2048 * kMiB) GTEST_SKIP() << "not 3 GiB of memory to spare";
+  PrepareFolder(dir, {"VidmoraTest", "Vidmora.so", "Zy310vx.so"});
+  WriteFileBytes(dir.file("Vidmora.ini"), std::string(kSimulatedDeviceIni) + "Allocation=2\nMemorySpaceReserved=" +
+                                              std::to_string(reserve / kMiB) + "\n");
+  std::filesystem::permissions(dir.file("VidmoraTest"), std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  const pid_t pid = SpawnProgram(dir.file("VidmoraTest"), {"QT_QPA_PLATFORM=offscreen", "TMPDIR=" + dir.path()});
+  ASSERT_GT(pid, 0);
+  uint64_t peak = 0;
+  const auto watch = [&] { peak = std::max(peak, StatusBytes(pid, "VmHWM")); };
+  const ::testing::AssertionResult underWay = AwaitChild(pid, "the recording block's commit under way", [&] {
+    watch();
+    return StatusBytes(pid, "VmRSS") > kUnderWay;
+  });
+  if (underWay) kill(pid, SIGTERM);
+  int status = -1;
+  pid_t ended = 0;
+  WaitFor([&] {
+    watch();
+    return (ended = waitpid(pid, &status, WNOHANG)) != 0;
+  });
+  if (ended != pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  ASSERT_TRUE(underWay);
+  ASSERT_EQ(ended, pid) << "did not end within " << kWaitBoundMs / 1000 << " s of SIGTERM";
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_LT(peak, block) << "the program took its whole block of " << block / kMiB << " MiB before it ended";
+  const std::string ini = ReadFileBytes(dir.file("Vidmora.ini"));
+  EXPECT_NE(ini.find("[MainWindow]"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("Allocation=2\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("MemorySpaceReserved=1024\n"), std::string::npos) << ini;
 }
 
 // A shared install: the program's folder is another user's (root's, mode 0755) and its

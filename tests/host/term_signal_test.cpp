@@ -1,7 +1,7 @@
-// SIGTERM and SIGINT end the sample host at any moment: a signal noted before the
-// application listens cancels the modal windows of start-up as they come (message boxes
-// rejected, forms closed as cancelled, one opened after another too), and once start-up is
-// over the window is closed once; a second signal changes nothing.
+// SIGTERM and SIGINT end the sample host at any moment: a signal during start-up cancels its
+// modal windows, those open and those still to come (message boxes rejected, forms closed as
+// cancelled), and once start-up is over the window is closed once; a second signal changes
+// nothing.
 #include "term_signal.h"
 
 #include <gtest/gtest.h>
@@ -44,21 +44,23 @@ TEST(TermSignal, WithoutASignalModalWindowsStayOpen) {
 // One run of the whole program's life, since the handlers and their pipe are the process's.
 TEST(TermSignal, CancelsEveryModalWindowThenClosesTheWindowOnce) {
   ASSERT_TRUE(CatchTermSignals());
-  raise(SIGTERM);  // only noted: the program goes on
   ASSERT_TRUE(EndOnTermSignal());
 
-  // A form's own modal loop ends as cancelled, and the message box that opens after it is
-  // rejected as well, as a message after a cancelled wizard.
+  // A signal while nested modal windows of start-up are open: the inner one and the one it
+  // opened over, both, are cancelled.
+  plat::Form outer, inner;
+  int innerResult = -1;
+  const int outerResult = outer.ExecModal([&](plat::Form &) {
+    innerResult = inner.ExecModal([](plat::Form &) { raise(SIGTERM); });
+  });
+  EXPECT_EQ(innerResult, plat::mrCancel);
+  EXPECT_EQ(outerResult, plat::mrCancel);
+  // Start-up is not over (the window is not named yet): a form's modal show that comes later
+  // ends as cancelled, and a message box is rejected, as a message after a cancelled wizard.
   plat::Form wizard;
   EXPECT_EQ(wizard.ExecModal(), plat::mrCancel);
   QMessageBox box(QMessageBox::NoIcon, "caption", "text", QMessageBox::Ok);
   EXPECT_EQ(box.exec(), QDialog::Rejected);
-  // Nested: the inner one and the one it opened over, both.
-  plat::Form outer, inner;
-  int innerResult = -1;
-  const int outerResult = outer.ExecModal([&](plat::Form &) { innerResult = inner.ExecModal(); });
-  EXPECT_EQ(innerResult, plat::mrCancel);
-  EXPECT_EQ(outerResult, plat::mrCancel);
   EXPECT_TRUE(TermSignalCame());
 
   ClosingWindow window;

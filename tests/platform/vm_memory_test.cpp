@@ -1,11 +1,13 @@
 // Committed memory blocks: every way of making a block resident gives one whose pages are all
 // resident and zero, writable to its last byte, and released whole; the hook sees each block
-// before its pages are made resident.
+// before its pages are made resident; the gate is asked before each slice and can stop the
+// commit, which then holds nothing.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -26,7 +28,7 @@ constexpr size_t kSizes[] = {1, 4096 * 3 + 5, (size_t{2} << 20) - 1, (size_t{9} 
 
 TEST(VirtualAlloc, EveryWayGivesAResidentZeroedBlock) {
   for (plat::CommitWay way :
-       {plat::CommitWay::Fastest, plat::CommitWay::TouchPages, plat::CommitWay::SmallPages}) {
+       {plat::CommitWay::SmallPages, plat::CommitWay::TouchPages, plat::CommitWay::HugePages}) {
     plat::SetCommitWayOverride(way);
     for (size_t sizeBytes : kSizes) {
       const int at = int(way);
@@ -38,7 +40,7 @@ TEST(VirtualAlloc, EveryWayGivesAResidentZeroedBlock) {
       block[0] = 1;
       block[sizeBytes - 1] = 2;
       // A block of huge pages starts on one, so that the system can give them.
-      if (way != plat::CommitWay::SmallPages && sizeBytes >= (size_t{2} << 20)) {
+      if (way == plat::CommitWay::HugePages && sizeBytes >= (size_t{2} << 20)) {
         EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % (size_t{2} << 20), 0u) << at;
       }
       std::vector<unsigned char> page(1);
@@ -46,7 +48,7 @@ TEST(VirtualAlloc, EveryWayGivesAResidentZeroedBlock) {
       EXPECT_NE(mincore(block, 1, page.data()), 0) << "released: " << at << " " << sizeBytes;
     }
   }
-  plat::SetCommitWayOverride(plat::CommitWay::Fastest);
+  plat::SetCommitWayOverride(plat::CommitWay::SmallPages);
 }
 
 TEST(VirtualAlloc, TheHookSeesEachBlockAndSizeZeroGivesNone) {
@@ -58,6 +60,40 @@ TEST(VirtualAlloc, TheHookSeesEachBlockAndSizeZeroGivesNone) {
   plat::VirtualFree(block, 5000);
   plat::SetCommitHook(nullptr);
   EXPECT_EQ(seen, std::vector<size_t>{5000});
+}
+
+// Resident bytes of this process (/proc/self/statm).
+size_t ResidentBytes() {
+  long pages = 0, resident = 0;
+  if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
+}
+
+// A block of 3 slices and a bit: the gate is asked before each of the 4 slices; stopped
+// before the third, the commit gives back the two slices it had made resident.
+TEST(VirtualAlloc, TheGateIsAskedBeforeEachSliceAndCanStopTheCommit) {
+  constexpr size_t kSlice = size_t{64} << 20, kSize = 3 * kSlice + 12345;
+  for (int stopAt : {0, 2, -1}) {  // -1: never stopped
+    int asked = 0;
+    const auto before = plat::SetCommitGate([&] { return asked++ != stopAt; });
+    EXPECT_FALSE(before) << "no gate is installed by default";
+    const size_t residentBefore = ResidentBytes();
+    void *block = plat::VirtualAlloc(kSize);
+    plat::SetCommitGate(nullptr);
+    if (stopAt < 0) {
+      ASSERT_NE(block, nullptr);
+      EXPECT_EQ(asked, 4);
+      EXPECT_TRUE(AllResident(block, kSize));
+      plat::VirtualFree(block, kSize);
+    } else {
+      EXPECT_EQ(block, nullptr) << stopAt;
+      EXPECT_EQ(asked, stopAt + 1);
+      EXPECT_LT(ResidentBytes(), residentBefore + kSlice) << "the stopped commit holds its pages";
+    }
+  }
 }
 
 }  // namespace

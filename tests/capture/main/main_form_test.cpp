@@ -322,6 +322,25 @@ TEST_F(MainFormTest, MemoryModeAtStartUpShowsTheWaitCursorWhileItCommits) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// A request to quit the application while start-up commits the memory block (a signal to
+// the host) stops the commit: the window comes up without a recording buffer, and memory mode
+// stays the stored choice.
+TEST_F(MainFormTest, AQuitRequestStopsStartUpsCommitAndMemoryModeStaysStored) {
+  WriteIni(std::string(kZyDevice) + "[StorageDialog]\nAllocation=2\nMemorySpaceReserved=4\n");
+  const plat::MemoryFigures figures{4 * 1048576 + (256 << 20), 1ull << 32};
+  plat::SetMemoryFiguresOverride(&figures);
+  plat::SetCommitHook([](size_t) { QTimer::singleShot(0, [] { QCoreApplication::exit(0); }); });
+  TMain *m = Start();
+  plat::SetCommitHook(nullptr);
+  EXPECT_EQ(m->FrameStorage->F.Allocation, StorageNone);
+  EXPECT_EQ(m->FrameStorage->F.Capacity, 0u);
+  Stop();
+  EXPECT_NE(Ini().find("Allocation=2\n"), std::string::npos) << Ini();
+  // The request holds until the application's own loop runs.
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+}
+
 TEST_F(MainFormTest, HiddenWindowsGetFramesButDrawNothing) {
   WriteIni(kZyDevice);
   TMain *m = Start();

@@ -1,0 +1,85 @@
+// Memory commits that answer events: while CommitAnswersEvents lives, the events that wait run
+// before each slice of a commit, and a request to quit the application stops the commit, also
+// one made before it began; without it, or with no request, the block comes whole.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "vm_memory.h"
+#include "vm_messages.h"
+
+namespace {
+
+constexpr size_t kSize = (size_t{64} << 20) * 3;  // three slices
+
+// A quit request holds until the application's own loop runs: it runs once, so that the
+// later loops of the test program run again.
+void EndQuitRequest() {
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+}
+
+class CommitEvents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::SetCommitHook([this](size_t) { inCommit = true; });
+  }
+  void TearDown() override {
+    plat::SetCommitHook(nullptr);
+    EndQuitRequest();
+  }
+
+  // VirtualAlloc under CommitAnswersEvents: the block (given back at once), whether it came,
+  // and whether the commit was stopped.
+  void Commit(bool &came, bool &stopped) {
+    plat::CommitAnswersEvents events;
+    void *block = plat::VirtualAlloc(kSize);
+    inCommit = false;
+    came = block != nullptr;
+    stopped = events.Stopped();
+    plat::VirtualFree(block, kSize);
+  }
+
+  bool inCommit = false;
+};
+
+TEST_F(CommitEvents, WaitingEventsRunDuringTheCommit) {
+  bool ranInCommit = false;
+  QTimer::singleShot(0, [&] { ranInCommit = inCommit; });
+  bool came = false, stopped = true;
+  Commit(came, stopped);
+  EXPECT_TRUE(ranInCommit);
+  EXPECT_TRUE(came);
+  EXPECT_FALSE(stopped);
+  EXPECT_FALSE(plat::SetCommitGate(nullptr)) << "the gate is taken away with the object";
+}
+
+TEST_F(CommitEvents, AQuitRequestStopsTheCommitWhetherItCameBeforeOrDuringIt) {
+  for (bool before : {false, true}) {
+    if (before)
+      QCoreApplication::exit(0);
+    else
+      QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    bool came = true, stopped = false;
+    Commit(came, stopped);
+    EXPECT_FALSE(came) << before;
+    EXPECT_TRUE(stopped) << before;
+    EndQuitRequest();
+    EXPECT_TRUE(plat::RunEventsUnlessQuitting()) << "events run again once the application's loop has run";
+  }
+}
+
+TEST_F(CommitEvents, WithoutTheObjectNoEventRunsAndAQuitRequestStopsNothing) {
+  bool ran = false;
+  QObject context;  // the call still queued goes with it
+  QTimer::singleShot(0, &context, [&] { ran = true; });
+  QCoreApplication::exit(0);
+  void *block = plat::VirtualAlloc(kSize);
+  EXPECT_NE(block, nullptr);
+  EXPECT_FALSE(ran);
+  plat::VirtualFree(block, kSize);
+  EXPECT_FALSE(plat::RunEventsUnlessQuitting());
+}
+
+}  // namespace
