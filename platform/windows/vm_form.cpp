@@ -224,6 +224,8 @@ int Form::ExecModal(const std::function<void(Form &)> &whileShown) {
   show();
   if (whileShown) QTimer::singleShot(0, &loop, [this, &whileShown] { whileShown(*this); });
   if (modalResult_ == mrNone && isVisible()) loop.exec(QEventLoop::DialogExec);
+  // A loop ended without a result (the application was asked to quit) ends as cancelled.
+  if (modalResult_ == mrNone) modalResult_ = mrCancel;
   modalLoop_ = nullptr;
   hide();
   setWindowModality(Qt::NonModal);

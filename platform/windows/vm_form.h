@@ -142,7 +142,8 @@ class Form : public QWidget {
   int ShowModal();
   // The modal show itself, used by the dialog service: shows the form application-modal,
   // runs `whileShown` once inside the loop, and returns when a modal result is set or the
-  // form is hidden; the form is hidden afterwards.
+  // form is hidden; the form is hidden afterwards. A loop ended by a request to quit the
+  // application (which also ends a later loop at once) ends the show as cancelled.
   int ExecModal(const std::function<void(Form &)> &whileShown = {});
   bool InModalShow() const { return modalLoop_ != nullptr; }
   int ModalResult() const { return modalResult_; }
