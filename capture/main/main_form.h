@@ -236,6 +236,7 @@ class TMain : public plat::Form {
   bool ZoomChanged = false;
   int32_t NonClientWidth = 0, NonClientHeight = 0, MinFormWidth = 0, MinFormHeight = 0;
   uint8_t LayoutState = 0;  // 0 creating, 1 ready, 2 laying out, 3 destroying
+  bool LayoutAgain = false;  // a layout was asked for while one ran
   uint8_t SelectState = 0;  // 1 not ready, 5 idle, 6 first corner set, 7 both set
   uint8_t SelectItem = 0;
   QPoint SelectCorner1, SelectCorner2;

@@ -20,8 +20,10 @@
 using namespace mainview;
 
 void TMain::FormResize() {
+  if (LayoutState == 2) LayoutAgain = true;
   if (LayoutState != 1) return;
   LayoutState = 2;
+  LayoutAgain = false;
   TLayoutInput in{};
   in.WindowWidth = Width();
   in.WindowHeight = Height();
@@ -62,6 +64,10 @@ void TMain::FormResize() {
   plat::ProcessMessages();
   StatusBar1->setGeometry(0, ClientHeight() - StatusBar1->height(), ClientWidth(), StatusBar1->height());
   LayoutState = 1;
+  // The events let run above may have resized the window or brought its frame (the window
+  // manager framing it, the frame poll): the parts placed before then would keep the old
+  // size, the scroll bar over the status line. That layout is made now, with the new size.
+  if (LayoutAgain) FormResize();
 }
 
 void TMain::ResizeForm(int32_t FrameWidth, int32_t FrameHeight) {

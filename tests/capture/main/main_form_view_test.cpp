@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QAction>
 #include <optional>
@@ -327,6 +328,24 @@ TEST_F(MainViewTest, At800PercentBothBarsPanInGranulesAndCentre) {
   EXPECT_FALSE(m->ScrollBarX->isVisible());
   EXPECT_TRUE(m->ScrollBarY->isVisible());
   EXPECT_FALSE(m->ButCentre->isVisible());
+}
+
+// The layout lets waiting events run twice; a resize among them (the window manager framing
+// the window, a frame poll, the user) is laid out too, whichever step it comes after: the
+// scroll bar stays above the status line and the picture above the scroll bar.
+TEST_F(MainViewTest, AResizeWhileTheLayoutRunsIsLaidOutWithTheNewSize) {
+  ShowAt(200, 200);
+  ASSERT_TRUE(m->ScrollBarX->isVisible()) << "a full frame in a 200 x 200 window needs the bar";
+  for (const int height : {180, 240, 200}) {
+    SCOPED_TRACE(height);
+    // Posted now, the resize comes in the layout's first run of events.
+    QTimer::singleShot(0, m, [&] { m->resize(m->width(), height); });
+    m->FormResize();
+    EXPECT_EQ(m->height(), height);
+    EXPECT_EQ(m->StatusBar1->geometry().bottom() + 1, m->ClientHeight());
+    EXPECT_EQ(m->ScrollBarX->geometry().bottom() + 1 + 5, m->StatusBar1->y()) << "the bar over the status line";
+    EXPECT_LE(m->Paint->geometry().bottom(), m->ScrollBarX->y()) << "the picture reaches into the bar";
+  }
 }
 
 // The paint box shows the display bitmap: unscaled at 100 %, each pixel a block at 800 %,
