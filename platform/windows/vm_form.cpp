@@ -142,10 +142,12 @@ void Form::TakeFrame() {
   unframedAt_.reset();
   if (Muted()) return;
   // With the frame known a window that keeps to the screen is placed with its whole frame on
-  // it, and a centred one is centred by its outer size.
+  // it, and a centred one is centred by its outer size: the size that the frame handler leaves
+  // (the main window keeps the outer size it had), not client plus frame, so the handler runs
+  // first.
   if (QPoint(Left(), Top()) != outer) MoveOuter(outer);
-  ApplyPosition();
   if (OnFrameChange) OnFrameChange(this, old);
+  ApplyPosition();
 }
 
 void Form::ApplyCanResize(int &width, int &height) {
@@ -182,12 +184,13 @@ void Form::PlaceOnScreen(int left, int top, int width, int height) {
   keepOnScreen_ = true;
 }
 
-// QWidget::move places the client area by the frame that Qt counts for the window at the time,
-// which may not (yet, or any more) be the frame it has; the client area goes where the known
-// frame puts it.
+// QWidget::move places the client area by the frame that Qt counts for the window at the time
+// (geometry() - x()), which may not (yet, or any more) be the frame it has; the client area
+// goes where the known frame puts it. pos() is no such count: for a window placed before it
+// existed, which Qt places by its frame, pos() is the place asked for until the show is over.
 void Form::MoveOuter(QPoint outer) {
   const QPoint client = outer + QPoint(frame_.left(), frame_.top());
-  move(client - (geometry().topLeft() - pos()));
+  move(client - (geometry().topLeft() - QPoint(x(), y())));
   if (!isVisible()) hiddenAt_ = outer;
   if (frame_.isNull()) unframedAt_ = outer;
 }

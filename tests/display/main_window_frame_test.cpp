@@ -1,12 +1,14 @@
 // The capture library's windows on a real display, framed by a window manager: the main
-// window's stored size and position come back unchanged run after run, its layout and its
-// minimum size count the frame, dialogs never shown keep their stored positions, Ctrl+W
-// puts the whole window, title bar included, on the clipboard, and the tool bars of the main
-// and the histogram window keep their controls apart at every width.
+// window's stored size and position come back unchanged run after run, places stored at the
+// screen's edges and corners are kept exactly (the main window's and the dialogs'), its
+// layout and its minimum size count the frame, dialogs never shown keep their stored
+// positions, Ctrl+W puts the whole window, title bar included, on the clipboard, and the tool
+// bars of the main and the histogram window keep their controls apart at every width.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
 
@@ -16,6 +18,7 @@
 #include "main_window_env.h"
 #include "recording_dialogs.h"
 #include "vm_controls.h"
+#include "vm_inifile.h"
 #include "wait_for.h"
 #include "x_windows.h"
 
@@ -111,6 +114,22 @@ class LibraryWindows : public ::testing::Test {
                    return !w->Frame().isNull() && w->windowHandle()->isExposed() &&
                           (w != Main || Main->FramesDrawn >= drawn + 3);
                  });
+  }
+
+  // Until the window manager's frame of `w` is `want` and the form counts the frame that the
+  // window manager gave it, so that no later report of the frame moves it.
+  static ::testing::AssertionResult AwaitFramedAt(const plat::Form *w, const QRect &want) {
+    const std::string id = std::to_string(w->winId());
+    QRect frame, client;
+    ::testing::AssertionResult there = Await("\"" + w->windowTitle().toStdString() + "\" framed at " +
+                                                 ::testing::PrintToString(want), [&] {
+      frame = FrameArea(id), client = ClientArea(id);
+      const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                             frame.bottom() - client.bottom());
+      return frame == want && w->Frame() == margins;
+    });
+    if (!there) there << " (its frame: " << ::testing::PrintToString(frame) << ")";
+    return there;
   }
 
   // Resizes the window through the window manager (as a drag of its border would), until
@@ -266,6 +285,78 @@ TEST_F(LibraryWindows, CtrlWCopiesTheWholeWindowWithItsTitleBar) {
       << "the client area below the title bar";
   const QRect top(0, 0, inner.width(), titleHeight);
   EXPECT_LT(SameShare(picture.copy(top), client.copy(top)), 0.5) << "the top rows are the title bar, not the client area";
+}
+
+// Stored places at every edge and corner of the screen's available area, and one inside it:
+// with its whole frame on the screen, a window opens exactly there, as the window manager
+// frames it, and the settings get that place back. The main window keeps its stored outer
+// size; the histogram and device settings windows have the sizes their frames give them.
+TEST_F(LibraryWindows, PlacesAtTheScreensEdgesAreKeptExactly) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const QSize mainSize(400, 300);
+  struct Dialog {
+    const char *section;
+    plat::Form *(*form)(TMain &);
+    void (*show)(TMain &);
+    QSize size;
+  } dialogs[] = {
+      {"Histogram", [](TMain &m) -> plat::Form * { return m.Histogram; },
+       [](TMain &m) { m.ButHistClick(m.ButHist); }, {}},
+      {"DeviceSetupWindow", [](TMain &m) -> plat::Form * { return m.DeviceSetup; },
+       [](TMain &m) { m.ButSetupClick(); }, {}},
+  };
+  // The dialogs' outer sizes, as framed in a first run.
+  WriteIni(kZyDevice);
+  TMain *m = Start();
+  for (Dialog &d : dialogs) {
+    d.show(*m);
+    ASSERT_TRUE(ShowFramed(d.form(*m)));
+    d.size = d.form(*m)->frameGeometry().size();
+    ASSERT_TRUE(QRect(QPoint(), area.size()).contains(QRect(QPoint(), d.size))) << d.section << " fits on the screen";
+  }
+  FreeMainWindow();
+
+  enum Side { Low, Middle, High };
+  const auto at = [&](Side x, Side y, QSize size) {
+    const auto along = [](Side s, int begin, int length, int extent) {
+      return s == Low ? begin : s == High ? begin + length - extent : begin + (length - extent) / 2;
+    };
+    return QRect(along(x, area.x(), area.width(), size.width()), along(y, area.y(), area.height(), size.height()),
+                 size.width(), size.height());
+  };
+  const auto stored = [](const char *section, QPoint p) {
+    return std::string("[") + section + "]\nLeft=" + std::to_string(p.x()) + "\nTop=" + std::to_string(p.y()) + "\n";
+  };
+  const struct Place {
+    const char *name;
+    Side x, y;
+  } places[] = {{"top left", Low, Low},   {"top", Middle, Low},        {"top right", High, Low},
+                {"left", Low, Middle},    {"inside", Middle, Middle},  {"right", High, Middle},
+                {"bottom left", Low, High}, {"bottom", Middle, High}, {"bottom right", High, High}};
+  for (const Place &p : places) {
+    SCOPED_TRACE(p.name);
+    const QRect mainAt = at(p.x, p.y, mainSize);
+    std::string ini = kZyDevice + StoredMainWindow(mainAt.x(), mainAt.y(), mainAt.width(), mainAt.height());
+    for (const Dialog &d : dialogs) ini += stored(d.section, at(p.x, p.y, d.size).topLeft());
+    WriteIni(ini);
+    m = Start();
+    ASSERT_TRUE(ShowFramed(m));
+    EXPECT_TRUE(AwaitFramedAt(m, mainAt));
+    for (const Dialog &d : dialogs) {
+      d.show(*m);
+      ASSERT_TRUE(ShowFramed(d.form(*m)));
+      EXPECT_TRUE(AwaitFramedAt(d.form(*m), at(p.x, p.y, d.size)));
+    }
+    FreeMainWindow();
+    const plat::TIniFile written(dir.file("Vidmora.ini"));
+    EXPECT_EQ(QRect(written.ReadInteger("MainWindow", "Left", -7), written.ReadInteger("MainWindow", "Top", -7),
+                    written.ReadInteger("MainWindow", "Width", -7), written.ReadInteger("MainWindow", "Height", -7)),
+              mainAt);
+    for (const Dialog &d : dialogs)
+      EXPECT_EQ(QPoint(written.ReadInteger(d.section, "Left", -7), written.ReadInteger(d.section, "Top", -7)),
+                at(p.x, p.y, d.size).topLeft())
+          << d.section;
+  }
 }
 
 }  // namespace

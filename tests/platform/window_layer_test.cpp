@@ -25,6 +25,9 @@
 
 using namespace plat;
 
+inline void PrintTo(const QPoint &p, std::ostream *os) { *os << p.x() << ", " << p.y(); }
+inline void PrintTo(const QSize &s, std::ostream *os) { *os << s.width() << " x " << s.height(); }
+
 namespace {
 
 // A form that counts its events and has one edit control.
@@ -168,6 +171,42 @@ TEST(FormEvents, TheFrameOfTheShownWindowCountsAlsoWhenHidden) {
   QCoreApplication::processEvents();
   EXPECT_EQ(oldFrames.size(), 1u) << "the same frame again";
   EXPECT_EQ(f.frameGeometry(), QRect(30, 40, shown.width(), shown.height()));
+}
+
+// A form placed before it was ever shown comes up with its frame exactly at that place, also
+// at the screen's corner when its frame handler keeps the outer size it had (as the main
+// window does): it is fitted to the screen by the size it keeps, not by client plus frame.
+TEST(FormEvents, PlacedBeforeItsFirstShowItComesUpExactlyThere) {
+  const QRect area = AvailableArea();
+  const QSize size(200, 150);
+  const struct Row {
+    const char *name;
+    bool keepsOuterSize;
+    QPoint at;
+  } rows[] = {
+      {"inside", false, area.topLeft() + QPoint(100, 60)},
+      {"inside, outer size kept", true, area.topLeft() + QPoint(100, 60)},
+      {"in the bottom right corner, outer size kept", true,
+       area.bottomRight() + QPoint(1, 1) - QPoint(size.width(), size.height())},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    Form f;
+    if (r.keepsOuterSize)
+      f.OnFrameChange = [&f](Form *, const QMargins &old) {
+        f.SetBounds(f.Left(), f.Top(), f.ClientWidth() + old.left() + old.right(),
+                    f.ClientHeight() + old.top() + old.bottom());
+      };
+    f.PlaceOnScreen(r.at.x(), r.at.y(), size.width(), size.height());
+    f.show();
+    ASSERT_TRUE(WaitFor([&] { return !f.Frame().isNull(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(f.frameGeometry().topLeft(), r.at);
+    EXPECT_EQ(QPoint(f.Left(), f.Top()), r.at);
+    if (r.keepsOuterSize) {
+      EXPECT_EQ(f.frameGeometry().size(), size);
+    }
+  }
 }
 
 TEST(FormEvents, PlacedOnceMovedOrShown) {
