@@ -84,14 +84,16 @@ void SetModulePath(const std::string &path) { modulePathOverride = path; }
 
 bool ClampFormPosition(int32_t &Left, int32_t &Top) {
   const bool stored = Left != -1 && Top != -1;
-  Left = std::min(std::max(Left, 0), std::max(0, plat::ScreenWidth() - 20));
-  Top = std::min(std::max(Top, 0), std::max(0, plat::ScreenHeight() - 20));
+  const QRect desktop = plat::DesktopArea();
+  Left = std::min(std::max(Left, desktop.x()), std::max(desktop.x(), desktop.x() + desktop.width() - 20));
+  Top = std::min(std::max(Top, desktop.y()), std::max(desktop.y(), desktop.y() + desktop.height() - 20));
   return stored;
 }
 
 void TMain::ClampMainWindowBounds(int32_t &Left, int32_t &Top, int32_t &Width, int32_t &Height) const {
   ClampFormPosition(Left, Top);
-  const QRect area = plat::AvailableArea();
+  const QRect area = plat::AvailableAreaFor(QRect(Left, Top, std::clamp(Width, 1, plat::kMaxWindowCoord),
+                                                  std::clamp(Height, 1, plat::kMaxWindowCoord)));
   Width = std::clamp(Width, MinFormWidth, std::max(MinFormWidth, area.width()));
   Height = std::clamp(Height, MinFormHeight, std::max(MinFormHeight, area.height()));
 }

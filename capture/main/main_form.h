@@ -86,9 +86,11 @@ std::string GetModulePath();
 // runs the library's core outside the library file.
 void SetModulePath(const std::string &path);
 
-// Limits a stored window position to the screen. False when either value is -1 (never
-// stored), decided before the limits: negative values become 0, Left is at most the
-// screen width - 20 and Top the screen height - 20.
+// Limits a stored window position to the screen, which is the whole desktop (all screens
+// together, plat::DesktopArea), so that a place on any screen is kept. False when either
+// value is -1 (never stored), decided before the limits: values before the desktop's left
+// or top edge (0 where it begins at the origin, as on one screen) become that edge, Left is
+// at most the desktop's right edge - 20 and Top its bottom edge - 20.
 bool ClampFormPosition(int32_t &Left, int32_t &Top);
 
 // Puts a 32-bit picture of the whole window (of the whole screen when nil) on the
@@ -277,7 +279,8 @@ class TMain : public plat::Form {
   void InstallHideNotifications();
   void PlaceWindows();
   // A stored main window geometry brought onto the screen: the position as ClampFormPosition
-  // limits it, the size at least the window's minimum and at most the available area.
+  // limits it, the size at least the window's minimum and at most the available area of the
+  // screen that holds the window there (plat::AvailableAreaFor).
   void ClampMainWindowBounds(int32_t &Left, int32_t &Top, int32_t &Width, int32_t &Height) const;
   void CollectWindowState();
   void FreeChildWindows();

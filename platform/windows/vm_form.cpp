@@ -39,19 +39,38 @@ int VirtualKey(int qtKey) {
   }
 }
 
-int ScreenWidth() {
+namespace {
+QRect PrimaryScreenArea() {
   QScreen *s = QGuiApplication::primaryScreen();
-  return s ? s->geometry().width() : 0;
+  return s ? s->geometry() : QRect();
 }
+}  // namespace
 
-int ScreenHeight() {
-  QScreen *s = QGuiApplication::primaryScreen();
-  return s ? s->geometry().height() : 0;
-}
+int ScreenWidth() { return PrimaryScreenArea().width(); }
+int ScreenHeight() { return PrimaryScreenArea().height(); }
 
 QRect AvailableArea() {
   QScreen *s = QGuiApplication::primaryScreen();
   return s ? s->availableGeometry() : QRect();
+}
+
+QRect DesktopArea() {
+  QRect desktop;
+  for (const QScreen *s : QGuiApplication::screens()) desktop |= s->geometry();
+  return desktop;
+}
+
+QRect AvailableAreaFor(const QRect &outer) {
+  const QRect probe(outer.topLeft(), outer.size().expandedTo(QSize(1, 1)));
+  const QScreen *holder = nullptr;
+  int64_t most = 0;
+  // The primary screen comes first, so that it wins a tie.
+  for (const QScreen *s : QGuiApplication::screens()) {
+    const QRect common = s->geometry() & probe;
+    const int64_t shared = int64_t{common.width()} * common.height();
+    if (shared > most) most = shared, holder = s;
+  }
+  return holder ? holder->availableGeometry() : AvailableArea();
 }
 
 QPoint FitInto(int left, int top, int width, int height, const QRect &area) {
@@ -196,7 +215,8 @@ void Form::MoveOuter(QPoint outer) {
 }
 
 void Form::KeepOnScreen() {
-  const QPoint fitted = FitInto(Left(), Top(), Width(), Height(), AvailableArea());
+  const QRect outer(Left(), Top(), Width(), Height());
+  const QPoint fitted = FitInto(outer.x(), outer.y(), outer.width(), outer.height(), AvailableAreaFor(outer));
   if (fitted != QPoint(Left(), Top())) MoveOuter(fitted);
 }
 
@@ -264,8 +284,8 @@ bool Form::event(QEvent *e) {
   return QWidget::event(e);
 }
 
-// A centred form is centred where it fits on the screen; a form that keeps to the screen is
-// brought onto it.
+// A centred form is centred where it fits on the screen of the window it is centred on, or on
+// the primary screen; a form that keeps to the screen is brought onto the one that holds it.
 namespace {
 QRect OuterBounds(const QWidget *w) {
   if (const Form *f = qobject_cast<const Form *>(w)) return QRect(f->Left(), f->Top(), f->Width(), f->Height());
@@ -279,11 +299,10 @@ void Form::ApplyPosition() {
     return;
   }
   QWidget *owner = parentWidget();
-  QRect around = position_ == FormPosition::OwnerCenter && owner && owner->isVisible()
-                     ? OuterBounds(owner)
-                     : QRect(0, 0, ScreenWidth(), ScreenHeight());
+  const bool onOwner = position_ == FormPosition::OwnerCenter && owner && owner->isVisible();
+  const QRect around = onOwner ? OuterBounds(owner) : PrimaryScreenArea();
   const QPoint centred = around.center() - QPoint(Width() / 2, Height() / 2);
-  MoveOuter(FitInto(centred.x(), centred.y(), Width(), Height(), AvailableArea()));
+  MoveOuter(FitInto(centred.x(), centred.y(), Width(), Height(), onOwner ? AvailableAreaFor(around) : AvailableArea()));
 }
 
 void Form::showEvent(QShowEvent *e) {

@@ -46,6 +46,12 @@ int ScreenWidth();
 int ScreenHeight();
 // The part of the primary screen that windows may cover (without panels and docks).
 QRect AvailableArea();
+// The desktop: the smallest rectangle around all screens (on one screen, that screen).
+QRect DesktopArea();
+// The part that windows may cover of the screen that holds the largest part of `outer` (a
+// window of no size counts as the pixel at its place); the primary screen's when `outer`
+// lies on no screen.
+QRect AvailableAreaFor(const QRect &outer);
 // Where `outer` goes to lie on `area`: moved by as little as it takes, and with its top left
 // corner on the area's where it is larger. Any int32 rectangle, QRect's overflow aside.
 QPoint FitInto(int left, int top, int width, int height, const QRect &area);
@@ -113,9 +119,10 @@ class Form : public QWidget {
   // to at least 0.
   void SetBounds(int left, int top, int width, int height);
   // SetBounds for a place from the settings or from the window's design: from then on, until
-  // SetBounds moves it elsewhere, the window's whole frame is kept on the available area
-  // each time it is shown and each time the window manager reports its frame. Centred forms
-  // keep themselves on the screen the same way.
+  // SetBounds moves it elsewhere, the window's whole frame is kept on the available area of
+  // the screen that holds it (AvailableAreaFor) each time it is shown and each time the window
+  // manager reports its frame. Centred forms keep themselves on the screen of the window they
+  // are centred on the same way.
   void PlaceOnScreen(int left, int top, int width, int height);
   void SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
   void SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
