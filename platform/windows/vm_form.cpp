@@ -122,9 +122,10 @@ void Form::SetKeyPreview(bool on) {
   if (on == keyPreview_ || !qApp) return;
   keyPreview_ = on;
   // Keys go to the focused control first; only an application filter sees them before it.
+  // Forms with dialog keys keep the filter for the held dialog keys.
   if (on)
     qApp->installEventFilter(this);
-  else
+  else if (!dialogKeys_)
     qApp->removeEventFilter(this);
 }
 
@@ -376,6 +377,8 @@ bool Form::eventFilter(QObject *watched, QEvent *e) {
   }
   if (e->type() != QEvent::KeyPress || e == resent_ || !watched->isWidgetType()) return false;
   if (static_cast<QWidget *>(watched)->window() != this) return false;
+  if (HeldDialogKey(static_cast<QKeyEvent *>(e))) return true;
+  if (!keyPreview_) return false;
   if (FireKeyDown(static_cast<QKeyEvent *>(e))) return true;
   // The key goes on to the control as a marked copy, so that its travel up through the
   // control's parents is not previewed again; the original ends here.

@@ -161,6 +161,8 @@ class Form : public QWidget {
   // focus, else `defaultButton`, which is drawn as the default while no other push button has
   // the focus. Escape presses `cancelButton`; without one it closes the form as its close
   // box does (a modal show ends as cancelled). A disabled or hidden button takes no key.
+  // A held Enter or Escape acts once: its repeats reach no control of the form, so that one
+  // key does not go on through the dialogs that open and close after it.
   void SetDialogButtons(QPushButton *defaultButton, QAbstractButton *cancelButton);
 
   void SetMessageHandler(uint32_t msg, MessageHandler handler);
@@ -193,6 +195,7 @@ class Form : public QWidget {
   void TakeFrame();
 
   bool PressDialogButton(const QKeyEvent *e);  // true when a dialog key was taken
+  bool HeldDialogKey(const QKeyEvent *e) const;  // a repeat of a held Enter or Escape
   void ShowDefaultButton(QWidget *focused);
 
   QMargins frame_;  // the frame last seen on the shown window

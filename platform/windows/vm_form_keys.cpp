@@ -1,5 +1,6 @@
 // The dialog keys of forms: Enter presses the focused or the default push button, Escape the
-// cancel button or closes the form; the default frame moves to a push button with the focus.
+// cancel button or closes the form, a held one acting once; the default frame moves to a push
+// button with the focus.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -11,9 +12,11 @@ namespace plat {
 void Form::SetDialogButtons(QPushButton *defaultButton, QAbstractButton *cancelButton) {
   defaultButton_ = defaultButton;
   cancelButton_ = cancelButton;
-  if (!dialogKeys_ && qApp)
+  if (!dialogKeys_ && qApp) {
     connect(qApp, &QApplication::focusChanged, &focusWatch_,
             [this](QWidget *, QWidget *now) { ShowDefaultButton(now); });
+    qApp->installEventFilter(this);  // held keys, before a focused button takes them
+  }
   dialogKeys_ = true;
   ShowDefaultButton(focusWidget() ? focusWidget() : this);
 }
@@ -25,6 +28,11 @@ void Form::ShowDefaultButton(QWidget *focused) {
   QPushButton *shown = focusedButton ? focusedButton : defaultButton_.data();
   for (QPushButton *b : findChildren<QPushButton *>())
     if (b->window() == this) b->setDefault(b == shown);
+}
+
+bool Form::HeldDialogKey(const QKeyEvent *e) const {
+  const int key = e->key();
+  return dialogKeys_ && e->isAutoRepeat() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape);
 }
 
 bool Form::PressDialogButton(const QKeyEvent *e) {

@@ -32,18 +32,20 @@ inline QWidget *FocusedIn(QWidget &window) {
   return focused && focused->window() == &window ? focused : &window;
 }
 
-inline void TypeKey(QWidget &window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+// `autoRepeat`: a repeat that the keyboard sends while the key is held.
+inline void TypeKey(QWidget &window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                    bool autoRepeat = false) {
   QWidget *target = FocusedIn(window);
   if (!target) {
     ADD_FAILURE() << "a key for " << window.objectName().toStdString() << ", which is not shown";
     return;
   }
   const QString text = KeyText(key, modifiers);
-  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text, autoRepeat);
   QApplication::sendEvent(target, &press);
   // The press may have closed the window or moved the focus: the release goes where the
   // keyboard's would, to the control focused now.
   QWidget *now = QApplication::focusWidget();
-  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text, autoRepeat);
   QApplication::sendEvent(now ? now : target, &release);
 }

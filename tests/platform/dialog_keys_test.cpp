@@ -1,7 +1,7 @@
 // The dialog keys of forms, typed into the focused control of a shown form: Enter and
 // Escape press the default, focused or cancel button only when neither OnKeyDown (with and
 // without key preview) nor the control took them; without a cancel button Escape closes
-// the form; the default frame follows the focus.
+// the form; a held key acts once; the default frame follows the focus.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -119,6 +119,26 @@ TEST(DialogKeys, EnterAndEscapeReachTheirButtonsOnlyWhenNothingElseTookThem) {
     }
     EXPECT_EQ(f->enterEdit->entered, r.focus == Control::EnterEdit ? 1 : 0);
   }
+}
+
+// A held Enter or Escape acts once, where it was pressed: its repeats press nothing, also
+// where a focused button takes Enter itself, with key preview and without, and they reach
+// no control (an edit that takes Enter sees none).
+TEST(DialogKeys, AHeldDialogKeyActsOnce) {
+  using Control = DialogForm::Control;
+  for (bool keyPreview : {false, true})
+    for (Control focus : {Control::Edit, Control::Ok, Control::Other, Control::EnterEdit})
+      for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(::testing::Message() << "preview " << keyPreview << ", control " << int(focus) << ", key " << key);
+        auto f = std::make_unique<DialogForm>();
+        f->SetKeyPreview(keyPreview);
+        f->ShowWithFocusOn(f->ControlOf(focus));
+        for (int repeat = 0; repeat < 3; ++repeat) TypeKey(*f, key, {}, true);
+        EXPECT_EQ(f->pressed, "");
+        EXPECT_EQ(f->enterEdit->entered, 0);
+        TypeKey(*f, key);
+        EXPECT_TRUE(!f->pressed.empty() || f->enterEdit->entered == 1) << "the key itself still acts";
+      }
 }
 
 TEST(DialogKeys, AButtonThatCannotBePressedTakesNoKey) {
