@@ -375,6 +375,7 @@ bool Form::eventFilter(QObject *watched, QEvent *e) {
     if (e->type() == QEvent::Expose) TakeFrame();
     return false;
   }
+  if (e->type() == QEvent::KeyRelease && dialogKeys_) NoteKeyRelease(static_cast<QKeyEvent *>(e));
   if (e->type() != QEvent::KeyPress || e == resent_ || !watched->isWidgetType()) return false;
   if (static_cast<QWidget *>(watched)->window() != this) return false;
   if (HeldDialogKey(static_cast<QKeyEvent *>(e))) return true;

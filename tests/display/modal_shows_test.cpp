@@ -2,9 +2,13 @@
 // where the order of window events decides: the device chooser opened from the host while
 // the device settings window is shown (the chooser closes that window first), each modal
 // dialog opened again after it, and the first-start wizard's chooser answered by keys typed
-// from the keyboard and by keys sent to its window as X events. Every dialog must show when
-// it is asked for, and a key must act once, in the window it went to.
+// from the keyboard and by keys sent to its window as X events; a key held down while a dialog
+// opens. Every dialog must show when it is asked for, and a key must act once, in the window
+// it went to.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include "host_process.h"
 #include "x_windows.h"
@@ -93,6 +97,32 @@ TEST_F(ModalShows, TheChooserAfterTheSettingsWindowAndEveryModalDialogAfterIt) {
     ASSERT_FALSE(storage.empty()) << "the recording buffer dialog did not show";
     Dismiss(storage, kStorageTitle);
   }
+  EXPECT_EQ(IniValue(End(), "DeviceName"), "ZY310VX0");
+}
+
+// A key held down while the chooser or the recording buffer dialog opens (one that a busy
+// machine or a lost release leaves down looks the same): the keyboard repeats it into the
+// dialog, which stays open until it is answered; the key acted once, in the host.
+TEST_F(ModalShows, DialogsStayOpenWhileAKeyIsHeld) {
+  StartWith(kDeviceStored);
+  AwaitHost();
+  const struct {
+    const char *button, *title;
+  } dialogs[] = {{"BitBtn4", kChooserTitle}, {"BitBtn5", kStorageTitle}};
+  for (const auto &d : dialogs)
+    for (const char *key : {"Return", "Escape"}) {
+      SCOPED_TRACE(std::string(d.title) + ", " + key + " held");
+      ASSERT_TRUE(XDo({"xdotool", "keydown", key}));
+      const std::string dialog = ShowFromHost(d.button, d.title);
+      // Held well past the keyboard's repeat delay (660 ms), as a user may hold it.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      ASSERT_TRUE(XDo({"xdotool", "keyup", key}));
+      ASSERT_FALSE(dialog.empty());
+      std::string still;
+      ASSERT_TRUE(AwaitWindow(pid, d.title, &still)) << "the held key's repeats closed the dialog";
+      EXPECT_EQ(still, dialog);
+      Dismiss(dialog, d.title);
+    }
   EXPECT_EQ(IniValue(End(), "DeviceName"), "ZY310VX0");
 }
 

@@ -121,9 +121,21 @@ TEST(DialogKeys, EnterAndEscapeReachTheirButtonsOnlyWhenNothingElseTookThem) {
   }
 }
 
+// A release of `key` at time `releasedAt`, then its press at `pressedAt` (the window system's
+// times, ms), both to the focused control of `window`.
+void ReleaseThenPress(QWidget &window, Qt::Key key, quint64 releasedAt, quint64 pressedAt) {
+  const QString text = KeyText(key, {});
+  QKeyEvent release(QEvent::KeyRelease, key, {}, text), press(QEvent::KeyPress, key, {}, text);
+  release.setTimestamp(releasedAt);
+  press.setTimestamp(pressedAt);
+  QApplication::sendEvent(FocusedIn(window), &release);
+  QApplication::sendEvent(FocusedIn(window), &press);
+}
+
 // A held Enter or Escape acts once, where it was pressed: its repeats press nothing, also
 // where a focused button takes Enter itself, with key preview and without, and they reach
-// no control (an edit that takes Enter sees none).
+// no control (an edit that takes Enter sees none). A repeat is one that Qt marks so, or a
+// press of the same moment as the key's release, which Qt did not see as one.
 TEST(DialogKeys, AHeldDialogKeyActsOnce) {
   using Control = DialogForm::Control;
   for (bool keyPreview : {false, true})
@@ -134,8 +146,14 @@ TEST(DialogKeys, AHeldDialogKeyActsOnce) {
         f->SetKeyPreview(keyPreview);
         f->ShowWithFocusOn(f->ControlOf(focus));
         for (int repeat = 0; repeat < 3; ++repeat) TypeKey(*f, key, {}, true);
+        ReleaseThenPress(*f, key, 5000, 5000);
         EXPECT_EQ(f->pressed, "");
         EXPECT_EQ(f->enterEdit->entered, 0);
+        if (focus == Control::Other && key == Qt::Key_Return) {
+          ReleaseThenPress(*f, key, 5040, 5120);  // let go and pressed again
+          EXPECT_EQ(f->pressed, "Other;");
+          continue;
+        }
         TypeKey(*f, key);
         EXPECT_TRUE(!f->pressed.empty() || f->enterEdit->entered == 1) << "the key itself still acts";
       }
