@@ -225,6 +225,37 @@ TEST_F(LibraryWindows, ToolBarControlsNeverOverlapAtAnyWidth) {
   }
 }
 
+// The main window at its first place (200 x 200 in the corner) with the device chooser shown
+// over it and closed again: its parts lie one below the other, the picture above the scroll
+// bar, the scroll bar above the status line, and the status line ends the client area,
+// whatever order the window manager's events came in meanwhile.
+TEST_F(LibraryWindows, TheFirstPlacesLayoutHoldsAfterTheChooser) {
+  WriteIni(kZyDevice);
+  TMain *m = Start();
+  ASSERT_TRUE(ShowFramed(m));
+  bool chooserShown = false;
+  dialogs.scripts["DeviceDialog"] = [&](plat::Form &f) {
+    chooserShown = bool(Await("the chooser framed over the main window", [&] {
+      return !f.Frame().isNull() && f.windowHandle() && f.windowHandle()->isExposed();
+    }));
+  };
+  m->ButSelectDeviceClick();
+  ASSERT_TRUE(chooserShown);
+  const uint32_t drawn = m->FramesDrawn;
+  ASSERT_TRUE(Await("3 frames drawn after the chooser", [&] { return m->FramesDrawn >= drawn + 3; }));
+  EXPECT_EQ(QSize(m->Width(), m->Height()), QSize(200, 200));
+  const QRect paint = m->Paint->geometry(), status = m->StatusBar1->geometry();
+  EXPECT_EQ(status.y() + status.height(), m->height()) << "the status line ends the client area";
+  int below = status.y();  // the top of what lies below the picture
+  if (m->ScrollBarX->isVisible()) {
+    const QRect bar = m->ScrollBarX->geometry();
+    EXPECT_LE(bar.y() + bar.height(), status.y()) << "the scroll bar reaches into the status line";
+    below = bar.y();
+  }
+  EXPECT_LE(paint.y() + paint.height(), below)
+      << "the picture reaches into what lies below it: paint box " << paint.y() << " + " << paint.height();
+}
+
 // Zoomed so far that the frame needs both scroll bars: the paint box ends above the horizontal
 // one, and scrolled to the end it shows the frame's last line there.
 struct Zoom {
