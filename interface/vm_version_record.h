@@ -1,5 +1,5 @@
 /* Version record embedded in a shared object, in its own ELF section, so that a caller can
- * read the file version without loading the file (the stand-in for a version resource). */
+ * read the file version without loading the file (this system's version resource). */
 #ifndef VM_VERSION_RECORD_H
 #define VM_VERSION_RECORD_H
 

@@ -1,5 +1,5 @@
 // Platform bitmap: a device-independent bitmap (rows bottom-up and padded to 4 bytes, 8, 24
-// or 32 bits per pixel, a 256-entry palette) in place of the VCL's TBitmap, drawn through
+// or 32 bits per pixel, a 256-entry palette), the bitmap type of the forms, drawn through
 // QImage. Its VmBitmapRecord is what crosses a library boundary as a bitmap handle.
 #pragma once
 

@@ -1,4 +1,4 @@
-// dlopen-based loading with the plain-name rule of the original platform.
+// dlopen-based loading; a plain file name is looked up in the program's folder first.
 #include "vm_dynlib.h"
 
 #include <dlfcn.h>

@@ -7,7 +7,8 @@ namespace plat {
 
 using LibHandle = void *;
 
-// File name suffix of shared objects here; where the original names ".dll", this is used.
+// File name suffix of the shared objects: the libraries' file names end in it, and the
+// device libraries are found by it.
 inline constexpr char kLibrarySuffix[] = ".so";
 
 // Loads a shared object. A name without a folder is looked up in the program's folder

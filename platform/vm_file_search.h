@@ -1,5 +1,6 @@
 // Searching a folder for file names that match a mask with the wildcards "*" and "?",
-// compared without regard to letter case, as the original platform's file search does.
+// compared without regard to letter case, so that a mask matches a name however its letters
+// are written.
 #pragma once
 
 #include <string>

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the named Debian packages that are not installed yet. While another package
 # manager runs (a desktop's automatic updates just after it boots, another install), it waits
-# for it, up to APT_LOCK_WAIT_S seconds (300 by default), saying so, and then goes on; any
-# other failure ends it with the package manager's own message and status.
+# for it, saying so, up to APT_LOCK_WAIT_S seconds (300 by default) over the whole run, and
+# then goes on; any other failure ends it with the package manager's own message and status.
 set -euo pipefail
 missing=()
 for p in "$@"; do
@@ -13,30 +13,37 @@ echo "Installing: ${missing[*]}"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
-LOCK_WAIT_S=${APT_LOCK_WAIT_S:-300}
+wait_left=${APT_LOCK_WAIT_S:-300}  # what is left of the wait, shared by both steps
 RETRY_S=3
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
 locked() { grep -q "^E: Could not get lock" "$log"; }
 
-# apt-get with the given arguments, its output shown. apt itself waits for dpkg's locks
-# (DPkg::Lock::Timeout), and says so; for the locks of the package lists and of the download
-# folder it does not wait but fails at once, so the command is tried again here every
-# RETRY_S seconds, its output kept back while it only meets a lock.
+# apt-get with the given arguments. Its messages are in English whatever the desktop's
+# language, so that a lock held by another package manager is told from other failures.
+# apt does not wait for a lock (its own wait for dpkg's locks is off): the command is tried
+# again every RETRY_S seconds, its output kept back while it only meets a lock, and the time
+# from a run that met a lock to the next run is taken from the wait.
+apt_run() { $SUDO env LC_ALL=C.UTF-8 LANGUAGE= apt-get -o DPkg::Lock::Timeout=0 "$@"; }
+
 apt_get() {
-  local status waited=0
+  local status started
   set +e
-  $SUDO apt-get -o DPkg::Lock::Timeout="$LOCK_WAIT_S" "$@" 2>&1 | tee "$log"
+  started=$SECONDS
+  apt_run "$@" 2>&1 | tee "$log"
   status=${PIPESTATUS[0]}
-  while [ "$status" -ne 0 ] && locked && [ "$waited" -lt "$LOCK_WAIT_S" ]; do
-    [ "$waited" -eq 0 ] && echo "Waiting up to $LOCK_WAIT_S s for the other package manager to finish..."
-    sleep "$RETRY_S"
-    waited=$((waited + RETRY_S))
-    $SUDO apt-get -o DPkg::Lock::Timeout="$LOCK_WAIT_S" "$@" >"$log" 2>&1
-    status=$?
-    if ! locked || [ "$waited" -ge "$LOCK_WAIT_S" ]; then cat "$log"; fi
-  done
+  if [ "$status" -ne 0 ] && locked && [ "$wait_left" -gt 0 ]; then
+    echo "Waiting up to $wait_left s for the other package manager to finish..."
+    while [ "$status" -ne 0 ] && locked && [ "$wait_left" -gt 0 ]; do
+      sleep $((wait_left < RETRY_S ? wait_left : RETRY_S))
+      wait_left=$((wait_left - (SECONDS - started)))
+      started=$SECONDS
+      apt_run "$@" >"$log" 2>&1
+      status=$?
+      if ! locked || [ "$wait_left" -le 0 ]; then cat "$log"; fi
+    done
+  fi
   set -e
   return "$status"
 }

@@ -382,7 +382,7 @@ bool Form::eventFilter(QObject *watched, QEvent *e) {
   if (!keyPreview_) return false;
   if (FireKeyDown(static_cast<QKeyEvent *>(e))) return true;
   // The key goes on to the control as a marked copy, so that its travel up through the
-  // control's parents is not previewed again; the original ends here.
+  // control's parents is not previewed again; the key's first event ends here.
   std::unique_ptr<QEvent> copy(e->clone());
   const QEvent *outer = resent_;
   resent_ = copy.get();
