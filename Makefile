@@ -2,6 +2,7 @@
 PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
             fonts-liberation2 fonts-dejavu-core xvfb openbox xdotool wmctrl
 PACKAGES += qt6-translations-l10n  # Qt's own dialogs in Russian
+PACKAGES += libx11-dev  # the X keyboard's held keys
 BENCH_PACKAGES := libyuv-dev libopencv-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 JOBS ?= $(shell nproc)

@@ -1,6 +1,6 @@
 // The dialog service and its default backend over QMessageBox and the form's modal loop. Qt's
 // own dialogs get Qt's Russian texts before the first of them is made, whatever program
-// loaded the library.
+// loaded the library, and a held Enter or Escape acts in none of them.
 #include "vm_dialogs.h"
 
 #include <QColorDialog>
@@ -9,28 +9,34 @@
 #include <QMessageBox>
 
 #include "vm_form.h"
+#include "vm_held_keys.h"
 #include "vm_qt_texts.h"
 
 namespace plat {
 
 namespace {
 
+void BeforeQtDialog() {
+  UseRussianQtTexts();
+  WatchHeldKeys();
+}
+
 class WindowDialogs : public DialogBackend {
  public:
   void MessageBox(QWidget *owner, const QString &text, const QString &caption) override {
-    UseRussianQtTexts();
+    BeforeQtDialog();
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner);
     box.exec();
   }
   int RunModal(Form &form) override { return form.ExecModal(); }
   std::optional<QColor> ChooseColor(QWidget *owner, const QColor &initial) override {
-    UseRussianQtTexts();
+    BeforeQtDialog();
     const QColor chosen = QColorDialog::getColor(initial, owner);
     if (!chosen.isValid()) return std::nullopt;
     return chosen;
   }
   std::optional<QString> ChooseFolder(QWidget *owner, const QString &title, const QString &start) override {
-    UseRussianQtTexts();
+    BeforeQtDialog();
     const QString chosen = QFileDialog::getExistingDirectory(owner, title, start);
     if (chosen.isEmpty()) return std::nullopt;
     return chosen;

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "vm_dialogs.h"
+#include "vm_held_keys.h"
 
 namespace plat {
 
@@ -375,10 +376,9 @@ bool Form::eventFilter(QObject *watched, QEvent *e) {
     if (e->type() == QEvent::Expose) TakeFrame();
     return false;
   }
-  if (e->type() == QEvent::KeyRelease && dialogKeys_) NoteKeyRelease(static_cast<QKeyEvent *>(e));
   if (e->type() != QEvent::KeyPress || e == resent_ || !watched->isWidgetType()) return false;
   if (static_cast<QWidget *>(watched)->window() != this) return false;
-  if (HeldDialogKey(static_cast<QKeyEvent *>(e))) return true;
+  if (dialogKeys_ && HeldDialogKey(static_cast<QKeyEvent *>(e))) return true;
   if (!keyPreview_) return false;
   if (FireKeyDown(static_cast<QKeyEvent *>(e))) return true;
   // The key goes on to the control as a marked copy, so that its travel up through the

@@ -195,8 +195,6 @@ class Form : public QWidget {
   void TakeFrame();
 
   bool PressDialogButton(const QKeyEvent *e);  // true when a dialog key was taken
-  bool HeldDialogKey(const QKeyEvent *e) const;  // a repeat of a held Enter or Escape
-  static void NoteKeyRelease(const QKeyEvent *e);  // what HeldDialogKey compares with
   void ShowDefaultButton(QWidget *focused);
 
   QMargins frame_;  // the frame last seen on the shown window

@@ -6,12 +6,14 @@
 #include <QPushButton>
 
 #include "vm_form.h"
+#include "vm_held_keys.h"
 
 namespace plat {
 
 void Form::SetDialogButtons(QPushButton *defaultButton, QAbstractButton *cancelButton) {
   defaultButton_ = defaultButton;
   cancelButton_ = cancelButton;
+  WatchHeldKeys();
   if (!dialogKeys_ && qApp) {
     connect(qApp, &QApplication::focusChanged, &focusWatch_,
             [this](QWidget *, QWidget *now) { ShowDefaultButton(now); });
@@ -28,26 +30,6 @@ void Form::ShowDefaultButton(QWidget *focused) {
   QPushButton *shown = focusedButton ? focusedButton : defaultButton_.data();
   for (QPushButton *b : findChildren<QPushButton *>())
     if (b->window() == this) b->setDefault(b == shown);
-}
-
-namespace {
-// The last key released in the program, with the window system's time of the release.
-struct {
-  int key = 0;
-  quint64 timestamp = 0;
-} lastRelease;
-
-bool DialogKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape; }
-}  // namespace
-
-void Form::NoteKeyRelease(const QKeyEvent *e) { lastRelease = {e->key(), e->timestamp()}; }
-
-// The keyboard repeats a held key as a release and a press of the same moment. Qt marks the
-// pair as a repeat only when it finds both waiting at once; a busy program may read the
-// press later, and it then comes as a new one.
-bool Form::HeldDialogKey(const QKeyEvent *e) const {
-  if (!dialogKeys_ || !DialogKey(e->key())) return false;
-  return e->isAutoRepeat() || (e->timestamp() != 0 && lastRelease.key == e->key() && lastRelease.timestamp == e->timestamp());
 }
 
 bool Form::PressDialogButton(const QKeyEvent *e) {

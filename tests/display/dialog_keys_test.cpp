@@ -3,7 +3,12 @@
 // window manager has made active. The first-start wizard, the device chooser over it and the
 // recording buffer dialog go on with Enter and close with Escape, the arrow keys choose the
 // device, and Enter in the buffer's folder edit takes the folder without closing the dialog.
+// A key acts once for each press: held, it acts once, also in the message box that follows the
+// wizard; pressed twice in quick succession, it acts twice.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include "host_process.h"
 #include "x_windows.h"
@@ -31,12 +36,49 @@ std::string IniValue(const std::string &ini, const std::string &key) {
   return ini.substr(from, ini.find_first_of("\r\n", from) - from);
 }
 
+// How keys are typed: one after the other as a user types them; each held well past the
+// keyboard's repeat delay (660 ms), or tapped (let go only once the window it went to has gone,
+// as a user's tap may be); all at once as automated input gives them, or sent to the window
+// with 25 ms between a key's release and the next press.
+enum class Typing { Typed, Held, Tapped, AllAtOnce, SentToWindow };
+
 // Keys typed into a window, and the window that then opens or goes away.
 struct KeyStep {
   const char *window;
   std::vector<std::string> keys;
   const char *opens, *closes;  // nullptr: none
+  Typing typing = Typing::Typed;
 };
+
+// Types `keys` into window `id` as `typing` says.
+::testing::AssertionResult TypeInto(const std::string &id, const std::vector<std::string> &keys, Typing typing) {
+  auto command = [&keys](std::vector<std::string> c) {
+    c.insert(c.end(), keys.begin(), keys.end());
+    return c;
+  };
+  switch (typing) {
+    case Typing::Typed: return XDoOn(id, command({"key", "--delay", "100"}));
+    case Typing::AllAtOnce: return XDoOn(id, command({"key", "--delay", "0"}));
+    case Typing::SentToWindow: {
+      // xdotool sends a key to the focused window through the X server and to any other as an
+      // event: a key that opened another window was let go the second way, and the server still
+      // holds it down. It is let go, as a user's key would be.
+      const ::testing::AssertionResult sent = XDo(command({"xdotool", "key", "--delay", "50", "--window", id}));
+      return sent ? XDo(command({"xdotool", "keyup"})) : sent;
+    }
+    case Typing::Held:
+    case Typing::Tapped: break;
+  }
+  const auto down = std::chrono::milliseconds(typing == Typing::Held ? 1500 : 150);
+  for (const std::string &key : keys) {
+    const ::testing::AssertionResult pressed = XDoOn(id, {"keydown", key});
+    if (!pressed) return pressed;
+    std::this_thread::sleep_for(down);
+    const ::testing::AssertionResult released = XDo({"xdotool", "keyup", key});
+    if (!released) return released;
+  }
+  return ::testing::AssertionSuccess();
+}
 
 struct FirstStart {
   const char *name;
@@ -65,6 +107,34 @@ const FirstStart kFirstStarts[] = {
          {kMessage, {"Return"}, kHost, kMessage},
      },
      ""},
+    {"EscapeHeldLeavesTheWizardAndNotTheMessage",
+     {
+         {kWizard, {"Escape"}, kMessage, kWizard, Typing::Held},
+         {kMessage, {"Return"}, kHost, kMessage},  // still there to be answered
+     },
+     ""},
+    {"EscapeTappedInTheWizardAndInTheMessage",
+     {
+         {kWizard, {"Escape"}, kMessage, kWizard, Typing::Tapped},
+         {kMessage, {"Escape"}, kHost, kMessage, Typing::Tapped},
+     },
+     ""},
+    {"EnterTwiceAtOnceGoesTwoSteps",
+     {
+         {kWizard, {"Return", "Return"}, kChooser, nullptr, Typing::AllAtOnce},  // step 3 at once
+         {kChooser, {"Escape"}, nullptr, kChooser},
+         {kWizard, {"Escape"}, kMessage, kWizard},
+         {kMessage, {"Return"}, kHost, kMessage},
+     },
+     ""},
+    {"EnterTwiceSentToTheWindowGoesTwoSteps",
+     {
+         {kWizard, {"Return", "Return"}, kChooser, nullptr, Typing::SentToWindow},
+         {kChooser, {"Escape"}, nullptr, kChooser},
+         {kWizard, {"Escape"}, kMessage, kWizard},
+         {kMessage, {"Return"}, kHost, kMessage},
+     },
+     ""},
 };
 
 class FirstStartByKeyboard : public HostProcess, public ::testing::TestWithParam<FirstStart> {};
@@ -78,9 +148,7 @@ TEST_P(FirstStartByKeyboard, ChoosesAndStoresWhatTheKeysSay) {
     std::string window;
     ASSERT_TRUE(AwaitWindow(pid, s.window, &window));
     ASSERT_TRUE(AwaitDrawn(pid, window));
-    std::vector<std::string> key = {"key", "--delay", "100"};
-    key.insert(key.end(), s.keys.begin(), s.keys.end());
-    ASSERT_TRUE(XDoOn(window, key));
+    ASSERT_TRUE(TypeInto(window, s.keys, s.typing));
     if (s.opens) {
       ASSERT_TRUE(AwaitWindow(pid, s.opens));
     }

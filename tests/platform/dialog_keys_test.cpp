@@ -1,18 +1,22 @@
 // The dialog keys of forms, typed into the focused control of a shown form: Enter and
 // Escape press the default, focused or cancel button only when neither OnKeyDown (with and
 // without key preview) nor the control took them; without a cancel button Escape closes
-// the form; a held key acts once; the default frame follows the focus.
+// the form; a held key acts once, also in a message box that follows, and each real press
+// acts; the default frame follows the focus.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <memory>
 #include <string>
 
 #include "recording_dialogs.h"
 #include "typed_keys.h"
+#include "vm_dialogs.h"
 #include "vm_form.h"
 
 using namespace plat;
@@ -121,42 +125,103 @@ TEST(DialogKeys, EnterAndEscapeReachTheirButtonsOnlyWhenNothingElseTookThem) {
   }
 }
 
-// A release of `key` at time `releasedAt`, then its press at `pressedAt` (the window system's
-// times, ms), both to the focused control of `window`.
-void ReleaseThenPress(QWidget &window, Qt::Key key, quint64 releasedAt, quint64 pressedAt) {
-  const QString text = KeyText(key, {});
-  QKeyEvent release(QEvent::KeyRelease, key, {}, text), press(QEvent::KeyPress, key, {}, text);
-  release.setTimestamp(releasedAt);
-  press.setTimestamp(pressedAt);
-  QApplication::sendEvent(FocusedIn(window), &release);
-  QApplication::sendEvent(FocusedIn(window), &press);
+// A press or a release of `key` at `at` (the window system's time, ms) to the focused control of
+// `window`; `autoRepeat`: marked as the keyboard's repeat.
+void SendKey(QWidget &window, QEvent::Type type, Qt::Key key, quint64 at, bool autoRepeat = false) {
+  QWidget *target = FocusedIn(window);
+  if (!target) {
+    ADD_FAILURE() << "a key for a window that is not shown";
+    return;
+  }
+  QKeyEvent e(type, key, {}, KeyText(key, {}), autoRepeat);
+  e.setTimestamp(at);
+  QApplication::sendEvent(target, &e);
+}
+
+// How the window system reports a key held down since `at`: as Qt marks the keyboard's repeats
+// (a release and a press of one moment), or as presses without a release between.
+enum class Holding { MarkedRepeats, PressesWithoutRelease };
+
+// The repeats of `key`, held down since `at`, into `window`; the key stays down.
+void Repeat(QWidget &window, Qt::Key key, quint64 at, Holding holding) {
+  for (quint64 t = at + 660; t <= at + 780; t += 40) {
+    if (holding == Holding::MarkedRepeats) SendKey(window, QEvent::KeyRelease, key, t, true);
+    SendKey(window, QEvent::KeyPress, key, t, holding == Holding::MarkedRepeats);
+  }
 }
 
 // A held Enter or Escape acts once, where it was pressed: its repeats press nothing, also
 // where a focused button takes Enter itself, with key preview and without, and they reach
-// no control (an edit that takes Enter sees none). A repeat is one that Qt marks so, or a
-// press of the same moment as the key's release, which Qt did not see as one.
+// no control (an edit that takes Enter sees none). Let go and pressed again, even at the very
+// moment of the release (as automated input gives two presses), it acts again.
 TEST(DialogKeys, AHeldDialogKeyActsOnce) {
   using Control = DialogForm::Control;
-  for (bool keyPreview : {false, true})
-    for (Control focus : {Control::Edit, Control::Ok, Control::Other, Control::EnterEdit})
-      for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-        SCOPED_TRACE(::testing::Message() << "preview " << keyPreview << ", control " << int(focus) << ", key " << key);
+  const struct {
+    Control focus;
+    Qt::Key key;
+    const char *pressed;  // by one press
+    int entered;          // by one press
+  } rows[] = {
+      {Control::Edit, Qt::Key_Return, "OK;", 0},      {Control::Edit, Qt::Key_Escape, "Cancel;", 0},
+      {Control::Ok, Qt::Key_Return, "OK;", 0},        {Control::Ok, Qt::Key_Escape, "Cancel;", 0},
+      {Control::Other, Qt::Key_Return, "Other;", 0},  {Control::Other, Qt::Key_Escape, "Cancel;", 0},
+      {Control::EnterEdit, Qt::Key_Return, "", 1},    {Control::EnterEdit, Qt::Key_Escape, "Cancel;", 0},
+  };
+  for (const auto &r : rows)
+    for (bool keyPreview : {false, true})
+      for (Holding holding : {Holding::MarkedRepeats, Holding::PressesWithoutRelease}) {
+        SCOPED_TRACE(::testing::Message() << "control " << int(r.focus) << ", key " << r.key << ", preview "
+                                          << keyPreview << ", holding " << int(holding));
         auto f = std::make_unique<DialogForm>();
         f->SetKeyPreview(keyPreview);
-        f->ShowWithFocusOn(f->ControlOf(focus));
-        for (int repeat = 0; repeat < 3; ++repeat) TypeKey(*f, key, {}, true);
-        ReleaseThenPress(*f, key, 5000, 5000);
-        EXPECT_EQ(f->pressed, "");
-        EXPECT_EQ(f->enterEdit->entered, 0);
-        if (focus == Control::Other && key == Qt::Key_Return) {
-          ReleaseThenPress(*f, key, 5040, 5120);  // let go and pressed again
-          EXPECT_EQ(f->pressed, "Other;");
-          continue;
-        }
-        TypeKey(*f, key);
-        EXPECT_TRUE(!f->pressed.empty() || f->enterEdit->entered == 1) << "the key itself still acts";
+        f->ShowWithFocusOn(f->ControlOf(r.focus));
+        SendKey(*f, QEvent::KeyPress, r.key, 1000);
+        Repeat(*f, r.key, 1000, holding);
+        SendKey(*f, QEvent::KeyRelease, r.key, 2000);
+        EXPECT_EQ(f->pressed, r.pressed) << "held";
+        EXPECT_EQ(f->enterEdit->entered, r.entered) << "held";
+        SendKey(*f, QEvent::KeyPress, r.key, 2000);
+        SendKey(*f, QEvent::KeyRelease, r.key, 2010);
+        EXPECT_EQ(f->pressed, std::string(r.pressed) + r.pressed) << "pressed again";
+        EXPECT_EQ(f->enterEdit->entered, 2 * r.entered) << "pressed again";
       }
+}
+
+// A held key goes on into no message box: Enter or Escape pressed in a form presses a button
+// that shows a message, and the key's repeats leave the message box open; let go and pressed
+// again, the key closes it.
+TEST(DialogKeys, AHeldDialogKeyActsInNoMessageBoxThatFollows) {
+  const struct {
+    Qt::Key key;
+    QPushButton *DialogForm::*button;
+  } rows[] = {{Qt::Key_Return, &DialogForm::ok}, {Qt::Key_Escape, &DialogForm::cancel}};
+  for (const auto &r : rows)
+    for (Holding holding : {Holding::MarkedRepeats, Holding::PressesWithoutRelease}) {
+      SCOPED_TRACE(::testing::Message() << "key " << r.key << ", holding " << int(holding));
+      DialogForm f;
+      f.ShowWithFocusOn(f.edit);
+      int boxes = 0;
+      bool stayedOpen = false, closedByTheKey = false;
+      QObject::connect(f.*r.button, &QPushButton::clicked, &f, [&] {
+        ++boxes;
+        QTimer::singleShot(0, &f, [&] {
+          auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+          ASSERT_NE(box, nullptr) << "no message box shown";
+          Repeat(*box, r.key, 1000, holding);
+          stayedOpen = box->isVisible();
+          SendKey(*box, QEvent::KeyRelease, r.key, 2000);
+          SendKey(*box, QEvent::KeyPress, r.key, 2000);
+          closedByTheKey = !box->isVisible();
+          if (!closedByTheKey) box->done(0);
+          SendKey(f, QEvent::KeyRelease, r.key, 2010);
+        });
+        ShowMessage("message");
+      });
+      SendKey(f, QEvent::KeyPress, r.key, 1000);
+      EXPECT_EQ(boxes, 1);
+      EXPECT_TRUE(stayedOpen) << "the held key's repeats closed the message box";
+      EXPECT_TRUE(closedByTheKey);
+    }
 }
 
 TEST(DialogKeys, AButtonThatCannotBePressedTakesNoKey) {
