@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -46,15 +47,54 @@ bool WaitFor(Pred done, int timeout_ms = kWaitBoundMs) {
   }
 }
 
-// The failure of a wait for `what`.
-inline ::testing::AssertionResult NotCame(const std::string &what, int bound_ms) {
-  return ::testing::AssertionFailure() << "did not come within " << bound_ms / 1000 << " s: " << what;
+// What a wait that timed out saw besides: set by a test program that can say more (the real
+// display's programs say where the child `pid` (0: none) and the X server and window manager
+// are, and what the last window listing printed). Unset: nothing.
+inline std::function<std::string(pid_t pid)> &WaitTimeoutReport() {
+  static std::function<std::string(pid_t)> report;
+  return report;
+}
+
+// The failure of a wait for `what`, of the child `pid` (0: none).
+inline ::testing::AssertionResult NotCame(const std::string &what, int bound_ms, pid_t pid = 0) {
+  ::testing::AssertionResult failure = ::testing::AssertionFailure()
+                                       << "did not come within " << bound_ms / 1000 << " s: " << what;
+  if (WaitTimeoutReport()) failure << "\n" << WaitTimeoutReport()(pid);
+  return failure;
+}
+
+// How the child `pid` ended ("exit code 0", "signal 9"), or nothing while it runs. It is
+// left to be waited for.
+inline std::optional<std::string> Ended(pid_t pid) {
+  siginfo_t info{};
+  if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return "not a child";
+  if (info.si_pid == 0) return std::nullopt;
+  return (info.si_code == CLD_EXITED ? "exit code " : "signal ") + std::to_string(info.si_status);
+}
+
+// For a wait that has nothing to say of what it saw.
+inline std::string NothingSeen() { return {}; }
+
+// Until `done` holds, for what the child `pid` must bring (0: for this process): fails at
+// once, saying how, when the child ends first. The failure names `what` and what `seen`
+// (asked once then) says was seen last.
+template <class Pred, class Seen>
+::testing::AssertionResult AwaitSeen(pid_t pid, const std::string &what, Pred done, Seen seen,
+                                     int bound_ms = kWaitBoundMs) {
+  bool held = false;
+  std::optional<std::string> ended;
+  WaitFor([&] { return (held = done()) || (pid && (ended = Ended(pid))); }, bound_ms);
+  if (held) return ::testing::AssertionSuccess();
+  const std::string saw = seen();
+  const std::string full = saw.empty() ? what : what + " (" + saw + ")";
+  if (ended) return ::testing::AssertionFailure() << "the program ended (" << *ended << ") before: " << full;
+  return NotCame(full, bound_ms, pid);
 }
 
 // WaitFor as an assertion: the failure names `what` (what the test waited for).
 template <class Pred>
 ::testing::AssertionResult Await(const std::string &what, Pred done, int bound_ms = kWaitBoundMs) {
-  return WaitFor(done, bound_ms) ? ::testing::AssertionSuccess() : NotCame(what, bound_ms);
+  return AwaitSeen(0, what, done, NothingSeen, bound_ms);
 }
 
 // One step of a test: `act` (a success, or true, once it is done), then `awaited` (a success
@@ -68,24 +108,10 @@ template <class Act, class Awaited>
   return came;
 }
 
-// How the child `pid` ended ("exit code 0", "signal 9"), or nothing while it runs. It is
-// left to be waited for.
-inline std::optional<std::string> Ended(pid_t pid) {
-  siginfo_t info{};
-  if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return "not a child";
-  if (info.si_pid == 0) return std::nullopt;
-  return (info.si_code == CLD_EXITED ? "exit code " : "signal ") + std::to_string(info.si_status);
-}
-
 // Await for what a child process must bring: fails at once, saying how, when it ends first.
 template <class Pred>
 ::testing::AssertionResult AwaitChild(pid_t pid, const std::string &what, Pred done, int bound_ms = kWaitBoundMs) {
-  bool held = false;
-  std::optional<std::string> ended;
-  WaitFor([&] { return (held = done()) || (ended = Ended(pid)); }, bound_ms);
-  if (held) return ::testing::AssertionSuccess();
-  if (ended) return ::testing::AssertionFailure() << "the program ended (" << *ended << ") before: " << what;
-  return NotCame(what, bound_ms);
+  return AwaitSeen(pid, what, done, NothingSeen, bound_ms);
 }
 
 // Waits (events running) until the child `pid` has ended, at most `timeout_ms`; its wait

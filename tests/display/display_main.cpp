@@ -1,7 +1,8 @@
 // Entry of the real-display test programs: an X display with a window manager of the
 // program's own is started before the application connects to it and ended after the
-// application is gone. Listing the tests (as CTest's discovery does) starts nothing. As in
-// the other test programs, the program gets a temporary folder of its own (TMPDIR).
+// application is gone; a wait that times out says what it saw there. Listing the tests (as
+// CTest's discovery does) starts nothing. As in the other test programs, the program gets a
+// temporary folder of its own (TMPDIR).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,6 +13,7 @@
 
 #include "test_files.h"
 #include "x_display.h"
+#include "x_windows.h"
 
 namespace {
 
@@ -42,6 +44,7 @@ int main(int argc, char **argv) {
       std::fprintf(stderr, "X display, attempt %d of %d: %s\n", attempt, kDisplayAttempts, display->Error().c_str());
       if (attempt == kDisplayAttempts) return 1;
     }
+    WaitTimeoutReport() = WaitReport;
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     setenv("QT_XCB_GL_INTEGRATION", "none", 1);  // widgets only: no OpenGL on the virtual screen
     app = std::make_unique<QApplication>(argc, argv);

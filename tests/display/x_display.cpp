@@ -10,9 +10,12 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 extern char **environ;
 
@@ -81,7 +84,74 @@ std::optional<std::string> ReadDisplayNumber(int fd) {
   return std::nullopt;
 }
 
+// Where process `pid` and its threads are, from /proc: one line for each thread.
+std::string ThreadStates(pid_t pid) {
+  const std::string task = "/proc/" + std::to_string(pid) + "/task";
+  std::string text;
+  std::error_code error;
+  for (const auto &thread : std::filesystem::directory_iterator(task, error)) {
+    const std::string stat = ReadLog(thread.path() / "stat"), wchan = ReadLog(thread.path() / "wchan");
+    const size_t open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    // After the name: state, ppid, pgrp, session, tty, tpgid, flags, 4 fault counts, utime, stime.
+    std::istringstream fields(stat.substr(close + 1));
+    std::string state, skip;
+    long long utime = 0, stime = 0;
+    fields >> state;
+    for (int i = 0; i < 10; ++i) fields >> skip;
+    fields >> utime >> stime;
+    const double seconds = static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    char line[512];
+    std::snprintf(line, sizeof line, "  thread %s (%s): state %s, waiting in %s, %.2f s of processor time\n",
+                  thread.path().filename().c_str(), stat.substr(open + 1, close - open - 1).c_str(), state.c_str(),
+                  wchan.empty() || wchan == "0" ? "-" : wchan.c_str(), seconds);
+    text += line;
+  }
+  return text;
+}
+
+// The end of `text`, at most `size` bytes.
+std::string Tail(const std::string &text, size_t size) {
+  return text.size() <= size ? text : "..." + text.substr(text.size() - size);
+}
+
+constexpr int kProbeBoundMs = 5000;   // one request to the X server: milliseconds when all is well
+constexpr int kStackBoundMs = 20000;  // gdb attaching and printing the stacks of one process
+
+const XDisplay *current = nullptr;
+
 }  // namespace
+
+const XDisplay *XDisplay::Current() { return current; }
+
+std::string DescribeProcess(pid_t pid, const std::string &name, bool stack) {
+  std::string text = name + " (process " + std::to_string(pid) + "): ";
+  const std::optional<std::string> ended = Ended(pid);
+  if (ended && *ended != "not a child") return text + "ended (" + *ended + ")\n";
+  if (kill(pid, 0) != 0) return text + "does not run\n";
+  text += "runs\n" + ThreadStates(pid);
+  if (!stack) return text;
+  const ToolRun gdb =
+      RunTool({"gdb", "-p", std::to_string(pid), "-batch", "-nx", "-ex", "thread apply all bt"}, kStackBoundMs);
+  if (gdb.ended == "not started") return text + "  (no stacks: gdb is not at hand)\n";
+  // gdb's own chatter before the stacks is left out.
+  const size_t first = gdb.output.find("\nThread ");
+  return text + "  stacks (gdb: " + gdb.ended + "):\n" +
+         Tail(first == std::string::npos ? gdb.output + gdb.errors : gdb.output.substr(first + 1), 12000);
+}
+
+std::string DescribeDisplay() {
+  if (!current) return "no X display of this program's own\n";
+  const ToolRun probe = RunTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, kProbeBoundMs);
+  std::string text = "load average: " + ReadLog("/proc/loadavg") + "the X server " + current->Name() +
+                     " answers `xprop -root`: " + probe.ended + " after " + std::to_string(probe.elapsed_ms) +
+                     " ms: " + probe.output + probe.errors + "\n";
+  text += DescribeProcess(current->ServerPid(), "the X server Xvfb", !probe.Succeeded());
+  text += "  its log: " + Tail(ReadLog(LogPath("xvfb.log")), 2000) + "\n";
+  text += DescribeProcess(current->ManagerPid(), "the window manager openbox", true);
+  text += "  its log: " + Tail(ReadLog(LogPath("openbox.log")), 2000) + "\n";
+  return text;
+}
 
 XDisplay::XDisplay(int width, int height) {
   int fds[2];
@@ -107,53 +177,73 @@ XDisplay::XDisplay(int width, int height) {
   manager_ = StartServerProcess({"openbox", "--sm-disable"}, managerLog);
   // The manager has taken the screen once it announces itself on the root window.
   const ::testing::AssertionResult taken = AwaitChild(manager_, "openbox taking the screen " + name_, [] {
-    return RunXTool({"wmctrl", "-m"}).has_value();
+    return RunXTool({"wmctrl", "-m"}, kProbeBoundMs).has_value();
   });
   if (!taken) error_ = std::string(taken.message()) + " (packages openbox, wmctrl): " + ReadLog(managerLog);
+  if (Ready()) current = this;
 }
 
 XDisplay::~XDisplay() {
+  if (current == this) current = nullptr;
   EndProcess(manager_);
   EndProcess(server_);
 }
 
-std::optional<std::string> RunXTool(const std::vector<std::string> &args, int timeout_ms) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+ToolRun RunTool(const std::vector<std::string> &args, int timeout_ms) {
+  ToolRun run;
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return run.ended = "not started", run;
+  if (pipe2(err, O_CLOEXEC) != 0) {
+    close(out[0]), close(out[1]);
+    return run.ended = "not started", run;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   std::vector<char *> argv = Argv(args);
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  if (spawned != 0) {
-    close(fds[0]);
-    return std::nullopt;
-  }
-  std::string out;
   QElapsedTimer t;
   t.start();
-  for (bool open = true; open && t.elapsed() < timeout_ms;) {
-    pollfd p{fds[0], POLLIN, 0};
-    if (poll(&p, 1, 0) > 0) {
-      char buffer[4096];
-      const ssize_t n = read(fds[0], buffer, sizeof buffer);
-      if (n > 0) out.append(buffer, static_cast<size_t>(n));
-      open = n > 0;
-    } else {
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]), close(err[1]);
+  if (spawned != 0) {
+    close(out[0]), close(err[0]);
+    return run.ended = "not started", run;
+  }
+  pollfd p[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string *text[2] = {&run.output, &run.errors};
+  while ((p[0].fd >= 0 || p[1].fd >= 0) && t.elapsed() < timeout_ms) {
+    if (poll(p, 2, 0) <= 0) {
       RunEventsBriefly();
+      continue;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (p[i].fd < 0 || !p[i].revents) continue;
+      char buffer[4096];
+      const ssize_t n = read(p[i].fd, buffer, sizeof buffer);
+      if (n > 0) text[i]->append(buffer, static_cast<size_t>(n));
+      if (n <= 0) close(p[i].fd), p[i].fd = -1;  // a negative fd is left out by poll
     }
   }
-  close(fds[0]);
+  for (const pollfd &f : p)
+    if (f.fd >= 0) close(f.fd);
   const std::optional<int> status = WaitForExit(pid, static_cast<int>(std::max<qint64>(0, timeout_ms - t.elapsed())));
+  run.elapsed_ms = t.elapsed();
   if (!status) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    return std::nullopt;
+    run.ended = "killed: still running after " + std::to_string(timeout_ms) + " ms";
+  } else {
+    run.ended = WIFEXITED(*status) ? "exit code " + std::to_string(WEXITSTATUS(*status))
+                                   : "signal " + std::to_string(WTERMSIG(*status));
   }
-  if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return std::nullopt;
-  return out;
+  return run;
+}
+
+std::optional<std::string> RunXTool(const std::vector<std::string> &args, int timeout_ms) {
+  const ToolRun run = RunTool(args, timeout_ms);
+  return run.Succeeded() ? std::optional(run.output) : std::nullopt;
 }

@@ -27,13 +27,40 @@ class XDisplay {
   const std::string &Error() const { return error_; }
   // ":N", for DISPLAY.
   const std::string &Name() const { return name_; }
+  pid_t ServerPid() const { return server_; }
+  pid_t ManagerPid() const { return manager_; }
+  // The display started last that has not ended; nullptr when none.
+  static const XDisplay *Current();
 
  private:
   std::string name_, error_;
   pid_t server_ = 0, manager_ = 0;
 };
 
+// A program run by RunTool, as it ended.
+struct ToolRun {
+  std::string output, errors;  // what it wrote on its standard output and standard error
+  std::string ended;           // "exit code 0", "signal 11", "killed: still running after 5 s", "not started"
+  long long elapsed_ms = 0;
+  bool Succeeded() const { return ended == "exit code 0"; }
+};
+
+// Runs a program with DISPLAY as it is now and waits for it (at most `timeout_ms`, then kills
+// it), running the test's own events meanwhile so that its windows can answer the window
+// manager.
+ToolRun RunTool(const std::vector<std::string> &args, int timeout_ms);
+
 // Runs an X tool with DISPLAY as it is now and waits for it (at most `timeout_ms`), running
 // the test's own events meanwhile so that its windows can answer the window manager. The
 // tool's standard output, or nothing when it failed or did not finish in time.
 std::optional<std::string> RunXTool(const std::vector<std::string> &args, int timeout_ms = kWaitBoundMs);
+
+// What process `pid` (called `name`) is doing, for a failure: whether it runs or how it
+// ended, the state of each of its threads, the processor time it has used and the kernel
+// function each thread waits in; with `stack`, the threads' stacks when gdb is at hand.
+std::string DescribeProcess(pid_t pid, const std::string &name, bool stack);
+
+// The X server and window manager of XDisplay::Current(), for a failure: both processes
+// (with the manager's stacks, and the server's when it does not answer), whether the server
+// answers a request and how fast, and the end of each one's log.
+std::string DescribeDisplay();

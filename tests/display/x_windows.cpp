@@ -31,9 +31,26 @@ auto Paced(Probe probe) {
   };
 }
 
+// The window listings of this program: the last one, and how many there were, how many failed
+// or ran out of time, and the longest, since the last wait for windows began.
+struct Listings {
+  ToolRun last;
+  int runs = 0, failed = 0;
+  long long longest_ms = 0;
+};
+Listings &listings() {
+  static Listings l;
+  return l;
+}
+
+template <class Pred, class Seen>
+::testing::AssertionResult AwaitOf(pid_t pid, const std::string &what, Pred done, Seen seen) {
+  listings() = {};
+  return AwaitSeen(pid, what, Paced(done), seen);
+}
 template <class Pred>
 ::testing::AssertionResult AwaitOf(pid_t pid, const std::string &what, Pred done) {
-  return pid ? AwaitChild(pid, what, Paced(done)) : Await(what, Paced(done));
+  return AwaitOf(pid, what, done, NothingSeen);
 }
 
 struct ListedWindow {
@@ -41,9 +58,22 @@ struct ListedWindow {
   std::string pid;
 };
 
-// Every window that the window manager shows.
+// A listing answers in milliseconds; one that does not (a server that does not answer, a
+// window gone while it is read) is run again, a few times.
+constexpr int kListingBoundMs = 5000;
+constexpr int kListingRuns = 3;
+
+// Every window that the window manager shows; none when no listing succeeded.
 std::vector<ListedWindow> ListedWindows() {
-  std::istringstream list(RunXTool({"wmctrl", "-lp"}).value_or(""));
+  Listings &l = listings();
+  for (int run = 0; run < kListingRuns; ++run) {
+    l.last = RunTool({"wmctrl", "-lp"}, kListingBoundMs);
+    ++l.runs;
+    l.longest_ms = std::max(l.longest_ms, l.last.elapsed_ms);
+    if (l.last.Succeeded()) break;
+    ++l.failed;
+  }
+  std::istringstream list(l.last.Succeeded() ? l.last.output : "");
   std::vector<ListedWindow> listed;
   for (std::string id, desktop, owner, machine, title; list >> id >> desktop >> owner >> machine;) {
     std::getline(list, title);
@@ -53,6 +83,7 @@ std::vector<ListedWindow> ListedWindows() {
   return listed;
 }
 
+// The windows of a process that a wait saw last.
 std::string Listing(const std::vector<ShownWindow> &windows) {
   std::string text = std::to_string(windows.size()) + " shown";
   for (const ShownWindow &w : windows) text += ", \"" + w.title + "\"";
@@ -113,39 +144,42 @@ std::vector<ShownWindow> WindowsOf(pid_t pid) {
 
 ::testing::AssertionResult AwaitWindow(pid_t pid, const std::string &title, std::string *id) {
   std::vector<ShownWindow> shown;
-  ::testing::AssertionResult came = AwaitOf(pid, "the window \"" + title + "\"", [&] {
-    shown = WindowsOf(pid);
-    for (const ShownWindow &w : shown)
-      if (w.title.rfind(title, 0) == 0) {
-        if (id) *id = w.id;
-        return true;
-      }
-    return false;
-  });
-  if (!came) came << " (" << Listing(shown) << ")";
-  return came;
+  return AwaitOf(
+      pid, "the window \"" + title + "\"",
+      [&] {
+        shown = WindowsOf(pid);
+        for (const ShownWindow &w : shown)
+          if (w.title.rfind(title, 0) == 0) {
+            if (id) *id = w.id;
+            return true;
+          }
+        return false;
+      },
+      [&] { return Listing(shown); });
 }
 
 ::testing::AssertionResult AwaitWindowCount(pid_t pid, size_t count) {
   std::vector<ShownWindow> shown;
-  ::testing::AssertionResult came = AwaitOf(pid, std::to_string(count) + " windows shown", [&] {
-    shown = WindowsOf(pid);
-    return shown.size() == count;
-  });
-  if (!came) came << " (" << Listing(shown) << ")";
-  return came;
+  return AwaitOf(
+      pid, std::to_string(count) + " windows shown",
+      [&] {
+        shown = WindowsOf(pid);
+        return shown.size() == count;
+      },
+      [&] { return Listing(shown); });
 }
 
 ::testing::AssertionResult AwaitNoWindow(pid_t pid, const std::string &title) {
   std::vector<ShownWindow> shown;
-  ::testing::AssertionResult gone = AwaitOf(pid, "no window \"" + title + "\"", [&] {
-    shown = WindowsOf(pid);
-    for (const ShownWindow &w : shown)
-      if (w.title.rfind(title, 0) == 0) return false;
-    return true;
-  });
-  if (!gone) gone << " (" << Listing(shown) << ")";
-  return gone;
+  return AwaitOf(
+      pid, "no window \"" + title + "\"",
+      [&] {
+        shown = WindowsOf(pid);
+        for (const ShownWindow &w : shown)
+          if (w.title.rfind(title, 0) == 0) return false;
+        return listings().last.Succeeded();  // not when there was no listing
+      },
+      [&] { return Listing(shown); });
 }
 
 QRect FrameArea(const std::string &id) {
@@ -230,4 +264,15 @@ int PixelsOtherThan(const QImage &shot, QRgb color, QPoint *first) {
   std::vector<std::string> args = {"xdotool", "windowactivate", "--sync", id};
   args.insert(args.end(), command.begin(), command.end());
   return XDo(args);
+}
+
+std::string WaitReport(pid_t pid) {
+  std::string text = pid ? DescribeProcess(pid, "the program", true) : "";
+  text += DescribeDisplay();
+  const Listings &l = listings();
+  text += "window listings (`wmctrl -lp`, each bounded by " + std::to_string(kListingBoundMs) +
+          " ms) since the wait began: " + std::to_string(l.runs) + ", " + std::to_string(l.failed) +
+          " failed, the longest " + std::to_string(l.longest_ms) + " ms; the last: " + (l.runs ? l.last.ended : "none") +
+          " after " + std::to_string(l.last.elapsed_ms) + " ms, it printed:\n" + l.last.output + l.last.errors;
+  return text;
 }

@@ -42,6 +42,10 @@ std::vector<ShownWindow> WindowsOf(pid_t pid);
 // Until `pid` shows no window whose title begins with `title`.
 ::testing::AssertionResult AwaitNoWindow(pid_t pid, const std::string &title);
 
+// What a wait that timed out saw (for WaitTimeoutReport): where the child `pid` (0: none) is,
+// with its stacks; the display's server and window manager; the window listings of the wait.
+std::string WaitReport(pid_t pid);
+
 // The client area of window `id` (an X tool's id, or a window's winId() as a number) in
 // screen coordinates; empty when there is no such window.
 QRect ClientArea(const std::string &id);
