@@ -1,7 +1,8 @@
-// Physical memory figures and committed memory blocks.
+// Memory figures under the process's limits, and committed memory blocks.
 #include "vm_memory.h"
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,15 +12,18 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace plat {
 
 namespace {
 
 std::optional<MemoryFigures> figuresOverride;
-std::string cgroupRoot = "/sys/fs/cgroup";
+std::string systemRoot;  // "" for the real root
 CommitWay commitWay = CommitWay::SmallPages;
 std::function<void(size_t)> commitHook;
 std::function<bool()> commitGate;
@@ -60,11 +64,24 @@ bool PopulateSlice(uint8_t *slice, size_t sizeBytes, CommitWay way) {
   return true;
 }
 
-// Makes every page of the block resident, slice by slice while the gate lets it go on.
+// Page tables of a block of small pages: 8 bytes for each 4 KiB page, 2 MiB for each GiB.
+uint64_t PageTableBytes(uint64_t blockBytes) { return blockBytes / 512; }
+
+// Whether the memory left still holds the slice about to be made resident, its page tables
+// and kCommitRoomBytes beside them.
+bool RoomFor(size_t sliceBytes) {
+  const std::optional<uint64_t> left = MemoryLeft();
+  return !left || *left >= sliceBytes + PageTableBytes(sliceBytes) + kCommitRoomBytes;
+}
+
+// Makes every page of the block resident, slice by slice while the gate lets it go on and the
+// room lasts.
 bool Populate(uint8_t *block, size_t sizeBytes, CommitWay way) {
   for (size_t done = 0; done < sizeBytes; done += kCommitSliceBytes) {
     if (commitGate && !commitGate()) return false;
-    if (!PopulateSlice(block + done, std::min(kCommitSliceBytes, sizeBytes - done), way)) return false;
+    const size_t slice = std::min(kCommitSliceBytes, sizeBytes - done);
+    if (!RoomFor(slice)) return false;
+    if (!PopulateSlice(block + done, slice, way)) return false;
   }
   return true;
 }
@@ -94,44 +111,170 @@ std::optional<uint64_t> Decimal(const std::string &text) {
   return value;
 }
 
-// The folder of this process's cgroup v2 group below `rootDir` ("0::/path" of
-// /proc/self/cgroup); the root itself when the group is not to be found there, as inside a
-// container whose own group is mounted at the root.
-std::string OwnCgroupDir(const std::string &rootDir) {
-  std::ifstream in("/proc/self/cgroup");
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("0::", 0) != 0) continue;
-    const std::string group = line.substr(3);
-    struct stat st;
-    const std::string dir = rootDir + group;
-    if (group.find("/..") == std::string::npos && stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dir;
-  }
-  return rootDir;
+// The value of key `key` (with its trailing blank) of a "key value" file (memory.stat), or
+// nothing.
+std::optional<uint64_t> StatValue(const std::string &path, std::string_view key) {
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);)
+    if (line.compare(0, key.size(), key) == 0) return Decimal(line.substr(key.size()));
+  return std::nullopt;
 }
 
-// The group's file cache that the kernel gives back before it refuses memory ("inactive_file"
-// of memory.stat), which memory.current counts as used; 0 when it cannot be read.
-uint64_t ReclaimableBytes(const std::string &dir) {
-  std::ifstream in(dir + "/memory.stat");
-  constexpr std::string_view key = "inactive_file ";
-  for (std::string line; std::getline(in, line);)
-    if (line.compare(0, key.size(), key) == 0) return Decimal(line.substr(key.size())).value_or(0);
-  return 0;
+// The files of a memory cgroup, by hierarchy version.
+struct CgroupFiles {
+  const char *limits[2];     // the lower of these that holds a number is the limit
+  const char *usage;         // bytes in use, the file cache included
+  const char *reclaimable;   // memory.stat key of the file cache the kernel gives back first
+};
+const CgroupFiles &FilesOf(CgroupVersion version) {
+  static const CgroupFiles files[] = {
+      {{"memory.limit_in_bytes", nullptr}, "memory.usage_in_bytes", "total_inactive_file "},
+      {{"memory.max", "memory.high"}, "memory.current", "inactive_file "},
+  };
+  return files[version == CgroupVersion::V1 ? 0 : 1];
+}
+
+// A path of /proc/self/mountinfo with its escapes (\040 for a blank, ...) undone.
+std::string Unescaped(const std::string &field) {
+  std::string path;
+  for (size_t i = 0; i < field.size(); ++i) {
+    const auto octal = [&](size_t at) { return at < field.size() && field[at] >= '0' && field[at] <= '7'; };
+    if (field[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
+      path += char((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+      i += 3;
+    } else {
+      path += field[i];
+    }
+  }
+  return path;
+}
+
+// Whether the comma-separated `list` holds `item`.
+bool ListHolds(const std::string &list, std::string_view item) {
+  std::stringstream in(list);
+  for (std::string each; std::getline(in, each, ',');)
+    if (each == item) return true;
+  return false;
+}
+
+// A memory cgroup hierarchy mounted for this process: its version, the group it holds mounted
+// at the mount point, and the mount point.
+struct CgroupMount {
+  CgroupVersion version;
+  std::string root;
+  std::string mountPoint;
+};
+
+// The memory cgroup hierarchies of /proc/self/mountinfo: every cgroup2 mount, and the cgroup
+// v1 mounts of the memory controller.
+std::vector<CgroupMount> MemoryCgroupMounts() {
+  std::vector<CgroupMount> mounts;
+  std::ifstream in(systemRoot + "/proc/self/mountinfo");
+  for (std::string line; std::getline(in, line);) {
+    std::stringstream fields(line);
+    std::vector<std::string> f;
+    for (std::string field; fields >> field;) f.push_back(field);
+    // id, parent, device, root, mount point, options, optional fields up to "-", then the
+    // file system type, the source and the super block's options.
+    size_t dash = 6;
+    while (dash < f.size() && f[dash] != "-") ++dash;
+    if (dash + 1 >= f.size()) continue;
+    const std::string &type = f[dash + 1];
+    const std::string options = dash + 3 < f.size() ? f[dash + 3] : "";
+    if (type == "cgroup2") mounts.push_back({CgroupVersion::V2, Unescaped(f[3]), Unescaped(f[4])});
+    if (type == "cgroup" && ListHolds(options, "memory"))
+      mounts.push_back({CgroupVersion::V1, Unescaped(f[3]), Unescaped(f[4])});
+  }
+  return mounts;
+}
+
+// This process's group in the hierarchy of `version` (/proc/self/cgroup: "0::/path" for v2,
+// "n:...memory...:/path" for v1); nothing when it has none there.
+std::optional<std::string> OwnGroup(CgroupVersion version) {
+  std::ifstream in(systemRoot + "/proc/self/cgroup");
+  for (std::string line; std::getline(in, line);) {
+    const size_t first = line.find(':'), second = line.find(':', first + 1);
+    if (first == std::string::npos || second == std::string::npos) continue;
+    const std::string id = line.substr(0, first), controllers = line.substr(first + 1, second - first - 1);
+    const bool v2 = id == "0" && controllers.empty();
+    if (version == CgroupVersion::V2 ? v2 : !v2 && ListHolds(controllers, "memory")) return line.substr(second + 1);
+  }
+  return std::nullopt;
+}
+
+// The folder of `group` in `mount`: the mount point joined with the group's path below the
+// mounted root. The mount point itself when the group is not to be found there, as inside a
+// container whose own group is mounted at the mount point.
+std::string GroupDir(const CgroupMount &mount, const std::string &group) {
+  const std::string base = systemRoot + mount.mountPoint;
+  const std::string root = mount.root == "/" ? "" : mount.root;
+  const bool below = group.compare(0, root.size(), root) == 0 && (group.size() == root.size() || group[root.size()] == '/');
+  if (!below || group.find("/..") != std::string::npos) return base;
+  const std::string dir = base + group.substr(root.size());
+  struct stat st;
+  return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? dir : base;
+}
+
+// What the memory cgroups of this process, in every hierarchy mounted, still allow; nothing
+// when none has a limit.
+std::optional<uint64_t> OwnCgroupsLeft() {
+  std::optional<uint64_t> least;
+  for (const CgroupMount &mount : MemoryCgroupMounts()) {
+    const std::optional<std::string> group = OwnGroup(mount.version);
+    if (!group) continue;
+    const std::optional<uint64_t> left =
+        CgroupMemoryLeft(GroupDir(mount, *group), systemRoot + mount.mountPoint, mount.version);
+    if (left) least = std::min(least.value_or(*left), *left);
+  }
+  return least;
+}
+
+// What a resource limit leaves beside the present use (a "Vm...:" figure of
+// /proc/self/status); nothing without a limit.
+std::optional<uint64_t> LimitLeft(int resource, const char *text, const char *useName) {
+  rlimit limit{};
+  if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
+  const uint64_t used = MemInfoBytes(text, useName);
+  return uint64_t(limit.rlim_cur) > used ? uint64_t(limit.rlim_cur) - used : 0;
+}
+
+// What the address-space and data limits leave for a new mapping; nothing without limits.
+std::optional<uint64_t> AddressLeft() {
+  std::ifstream in(systemRoot + "/proc/self/status");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::optional<uint64_t> least;
+  for (const auto &[resource, use] : {std::pair{RLIMIT_AS, "\nVmSize:"}, std::pair{RLIMIT_DATA, "\nVmData:"}})
+    if (const std::optional<uint64_t> left = LimitLeft(resource, text.c_str(), use))
+      least = std::min(least.value_or(*left), *left);
+  return least;
+}
+
+// /proc/meminfo, or "" when it cannot be read.
+std::string MemInfoText() {
+  std::ifstream in(systemRoot + "/proc/meminfo");
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
 
-std::optional<uint64_t> CgroupMemoryLeft(const std::string &groupDir, const std::string &rootDir) {
+std::optional<uint64_t> CgroupMemoryLeft(const std::string &groupDir, const std::string &mountDir,
+                                         CgroupVersion version) {
+  const CgroupFiles &files = FilesOf(version);
   std::optional<uint64_t> least;
   std::string dir = groupDir;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  std::string root = rootDir;
+  std::string root = mountDir;
   while (root.size() > 1 && root.back() == '/') root.pop_back();
   for (;;) {
-    const std::optional<uint64_t> limit = Decimal(FirstLine(dir + "/memory.max"));
+    std::optional<uint64_t> limit;
+    for (const char *name : files.limits)
+      if (name)
+        if (const std::optional<uint64_t> value = Decimal(FirstLine(dir + "/" + name)))
+          limit = std::min(limit.value_or(*value), *value);
     if (limit) {
-      const uint64_t current = Decimal(FirstLine(dir + "/memory.current")).value_or(0);
-      const uint64_t used = current - std::min(current, ReclaimableBytes(dir));
+      const uint64_t current = Decimal(FirstLine(dir + "/" + files.usage)).value_or(0);
+      const uint64_t cache = StatValue(dir + "/memory.stat", files.reclaimable).value_or(0);
+      const uint64_t used = current - std::min(current, cache);
       const uint64_t left = *limit > used ? *limit - used : 0;
       least = std::min(least.value_or(left), left);
     }
@@ -142,22 +285,34 @@ std::optional<uint64_t> CgroupMemoryLeft(const std::string &groupDir, const std:
   return least;
 }
 
-void SetCgroupRootOverride(const std::string &rootDir) { cgroupRoot = rootDir.empty() ? "/sys/fs/cgroup" : rootDir; }
+void SetSystemRootOverride(const std::string &rootDir) { systemRoot = rootDir; }
+
+namespace {
+// The memory left, with /proc/meminfo's text at hand.
+uint64_t MemoryLeftBeside(const std::string &memInfo) {
+  const uint64_t available = MemInfoBytes(memInfo.c_str(), "\nMemAvailable:");
+  const std::optional<uint64_t> cgroups = OwnCgroupsLeft();
+  return cgroups ? std::min(available, *cgroups) : available;
+}
+}  // namespace
+
+std::optional<uint64_t> MemoryLeft() {
+  const std::string text = MemInfoText();
+  if (text.empty()) return std::nullopt;
+  return MemoryLeftBeside(text);
+}
 
 MemoryFigures GlobalMemoryStatus() {
   if (figuresOverride) return *figuresOverride;
-  MemoryFigures figures{0, 0};
-  FILE *file = std::fopen("/proc/meminfo", "r");
-  if (!file) return figures;
-  char text[8192];
-  size_t length = std::fread(text, 1, sizeof text - 1, file);
-  std::fclose(file);
-  text[length] = '\0';
-  figures.availBytes = MemInfoBytes(text, "\nMemAvailable:");
-  figures.totalBytes = MemInfoBytes(text, "MemTotal:");
-  if (const std::optional<uint64_t> left = CgroupMemoryLeft(OwnCgroupDir(cgroupRoot), cgroupRoot))
-    figures.availBytes = std::min(figures.availBytes, *left);
-  return figures;
+  const std::string text = MemInfoText();
+  if (text.empty()) return {0, 0};
+  const uint64_t total = MemInfoBytes(text.c_str(), "MemTotal:");
+  // A block of B bytes costs B + B / 512 of the memory left.
+  const uint64_t left = MemoryLeftBeside(text);
+  uint64_t block = left > kProgramRoomBytes ? (left - kProgramRoomBytes) / 513 * 512 : 0;
+  if (const std::optional<uint64_t> address = AddressLeft())
+    block = std::min(block, *address > kProgramAddressRoomBytes ? *address - kProgramAddressRoomBytes : 0);
+  return {block, total};
 }
 
 void SetMemoryFiguresOverride(const MemoryFigures *figures) {

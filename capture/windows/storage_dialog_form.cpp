@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kEnter = 13;
 const char *const kFolderTitle = "Выбор папки для сохранения видеозаписи";
+const char *const kNoMemory = "Недостаточно памяти для буфера видеозаписи !";
 
 QLabel *AddLabel(QWidget *parent, const char *name, const QString &text, int y) {
   auto *l = new QLabel(text, parent);
@@ -106,7 +107,12 @@ bool SetStorageAllocation(TFrameStorage &Storage, uint8_t Mode, bool AnswerEvent
   if (Mode == StorageMemory && Mode != Storage.F.Allocation) wait.emplace();
   if (wait && AnswerEvents) events.emplace();
   Storage.SetAllocation(Mode);
-  return !events || !events->Stopped();
+  const bool stopped = events && events->Stopped(), refused = wait && !stopped && Storage.F.Allocation != StorageMemory;
+  events.reset();
+  wait.reset();
+  // A block that could not be had leaves the buffer without capacity: the user learns why.
+  if (refused) plat::ShowMessage(kNoMemory);
+  return !stopped;
 }
 
 void TStorageDialog::FormCreate() {

@@ -27,7 +27,8 @@ QString TimeToText(double Seconds);
 // events run meanwhile (user input aside), and a request to quit the application stops the
 // commit: the result is then false, and the buffer is left without allocation. Only where no
 // capture runs: its frames, and a host callback that closes the library, would otherwise meet
-// the buffer half made.
+// the buffer half made. A memory block that the system cannot give (not stopped by such a
+// request) is told in a message.
 bool SetStorageAllocation(TFrameStorage &Storage, uint8_t Mode, bool AnswerEvents = false);
 
 class TStorageDialog : public plat::Form {

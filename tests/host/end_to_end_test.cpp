@@ -14,11 +14,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "form1.h"
+#include "memory_cgroup.h"
 #include "recording_dialogs.h"
 #include "spawn_program.h"
 #include "test_files.h"
@@ -222,6 +225,53 @@ TEST_F(HostEndToEnd, SigtermDuringAMemoryModeStartEndsItWithTheSettingsWritten) 
   EXPECT_NE(ini.find("[MainWindow]"), std::string::npos) << ini;
   EXPECT_NE(ini.find("Allocation=2\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("MemorySpaceReserved=1024\n"), std::string::npos) << ini;
+}
+
+// Memory mode under a limit of the test's own, with the default reserve: an address-space
+// limit (as ulimit -v sets) and a memory cgroup. The start-up takes a block that fits and goes
+// on to open the device (its library is mapped once the block is there); the program then ends
+// on SIGTERM as always, never killed, and memory mode stays stored: the block was had.
+TEST_F(HostEndToEnd, AMemoryModeStartUnderALimitTakesABlockThatFits) {
+  constexpr uint64_t kGiB = uint64_t(1) << 30;
+  const struct {
+    const char *what;
+    uint64_t addressBytes, cgroupBytes;  // 0: no such limit
+  } cases[] = {
+      {"ulimit -v 2 GiB", 2 * kGiB, 0},
+      {"ulimit -v 3 GiB", 3 * kGiB, 0},
+      {"a memory cgroup of 1 GiB", 0, kGiB},
+      {"a memory cgroup of 1.5 GiB", 0, 3 * kGiB / 2},
+  };
+  if (plat::GlobalMemoryStatus().availBytes < 3 * kGiB) GTEST_SKIP() << "not 3 GiB of memory to spare";
+  for (const auto &c : cases) {
+#if defined(__SANITIZE_ADDRESS__)
+    if (c.addressBytes) continue;  // the address sanitizer maps terabytes of shadow memory
+#endif
+    std::optional<TestMemoryCgroup> group;
+    if (c.cgroupBytes) group.emplace(c.cgroupBytes);
+    if (group && !group->Why().empty()) {
+      std::printf("[ SKIPPED  ] %s: %s\n", c.what, group->Why().c_str());
+      continue;
+    }
+    TempDir folder;
+    PrepareFolder(folder, {"VidmoraTest", "Vidmora.so", "Zy310vx.so"});
+    WriteFileBytes(folder.file("Vidmora.ini"), std::string(kSimulatedDeviceIni) + "Allocation=2\n");
+    std::filesystem::permissions(folder.file("VidmoraTest"), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    const rlimit limit{rlim_t(c.addressBytes), rlim_t(c.addressBytes)};
+    const pid_t pid = SpawnProgramPrepared(folder.file("VidmoraTest"), {"QT_QPA_PLATFORM=offscreen", "TMPDIR=" + folder.path()},
+                                           [&] {
+                                             if (group && !group->Enter()) return false;
+                                             return !c.addressBytes || setrlimit(RLIMIT_AS, &limit) == 0;
+                                           });
+    int exitCode = -1;
+    EXPECT_TRUE(TerminateOnceRunning(pid, "the device library loaded after the block",
+                                     [&] { return Maps(pid, folder.file("Zy310vx.so")); }, exitCode))
+        << c.what;
+    EXPECT_EQ(exitCode, 0) << c.what;
+    const std::string ini = ReadFileBytes(folder.file("Vidmora.ini"));
+    EXPECT_NE(ini.find("Allocation=2\n"), std::string::npos) << c.what << "\n" << ini;
+  }
 }
 
 // A shared install: the program's folder is another user's (root's, mode 0755) and its

@@ -322,6 +322,24 @@ TEST_F(MainFormTest, MemoryModeAtStartUpShowsTheWaitCursorWhileItCommits) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// A memory block that cannot be had at start-up (here the reserve exceeds what is left)
+// leaves the buffer without capacity and is told once; the settings then keep no memory mode,
+// so the next start takes the buffer file without a word.
+TEST_F(MainFormTest, AMemoryBlockThatCannotBeHadIsToldOnceAndTheNextStartTakesTheFile) {
+  WriteIni(std::string(kZyDevice) + "[StorageDialog]\nAllocation=2\nMemorySpaceReserved=64\n");
+  const plat::MemoryFigures figures{32 << 20, 1ull << 32};
+  plat::SetMemoryFiguresOverride(&figures);
+  TMain *m = Start();
+  EXPECT_EQ(m->FrameStorage->F.Allocation, StorageNone);
+  EXPECT_EQ(m->FrameStorage->F.Capacity, 0u);
+  EXPECT_EQ(dialogs_.texts(), std::vector<QString>{"Недостаточно памяти для буфера видеозаписи !"});
+  Stop();
+  dialogs_.messages.clear();
+  m = Start();
+  EXPECT_EQ(m->FrameStorage->F.Allocation, StorageFile);
+  EXPECT_TRUE(dialogs_.messages.empty());
+}
+
 // A request to quit the application while start-up commits the memory block (a signal to
 // the host) stops the commit: the window comes up without a recording buffer, and memory mode
 // stays the stored choice.

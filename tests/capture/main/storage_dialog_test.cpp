@@ -296,6 +296,7 @@ TEST_F(StorageDialogTest, AFailedAllocationShowsNoSelectionAndZeros) {
   dialog_->Execute(&storage_, 0.04);
   Choose(1);
   EXPECT_EQ(storage_.F.Allocation, StorageNone);
+  EXPECT_EQ(dialogs_.texts(), std::vector<QString>{"Недостаточно памяти для буфера видеозаписи !"});
   dialog_->Execute(&storage_, 0.04);
   EXPECT_EQ(dialog_->BoxAllocation->currentIndex(), -1);
   EXPECT_EQ(Text("St1"), "   0.00");
