@@ -134,6 +134,9 @@ class TMain : public plat::Form {
   // False once the library has let go of this window: the host closed it from one of its
   // callbacks, and what still runs in the window returns at once.
   bool IsCurrent() const { return Main == this; }
+  // Start-up is over (its last step sets CloseMode) and shutdown has not begun: every window
+  // of the library exists. Start-up and shutdown let events run, in which a host may call in.
+  bool Ready() const { return CloseMode != 0 && LayoutState != 3; }
 
   // The frame message, and the redraw timer of still frames and pictures.
   void DrawFrame(plat::Message &Msg);

@@ -27,7 +27,17 @@ namespace {
 TVmDeviceContext HostContext{};
 bool Closing = false;  // the main window's shutdown runs
 
-bool HasDevice() { return Main && Main->DeviceProxy; }
+// The main window the exports work on: the one of Vidmora_OpenDevice once its start-up is
+// over, until its shutdown begins. A host's timer or queued call that comes in while
+// start-up or shutdown lets events run, before the child windows are made or while they
+// are freed, is answered as by a library without a main window, and changes nothing.
+TMain *ReadyMain() { return Main && Main->Ready() ? Main : nullptr; }
+
+// That main window while a device is open in it, else nil.
+TMain *MainWithDevice() {
+  TMain *const m = ReadyMain();
+  return m && m->DeviceProxy ? m : nullptr;
+}
 
 // The window of an index, or nil outside 0-4.
 plat::Form *WindowOf(TMain &m, int32_t Index) {
@@ -60,8 +70,9 @@ uint32_t KernelBits(int32_t Bits) { return Bits <= 8 ? 8u : static_cast<uint32_t
 // with Flip (upright). Rows are copied one at a time because the bitmap pads them to 4
 // bytes. Nil when the bitmap cannot take the size or there is no main window.
 TVmBitmap *FrameToHostBitmap(const void *Data, int32_t Width, int32_t Height, int32_t Bits, VmBool Flip) {
-  if (!Main || !Main->HostBitmap) return nullptr;
-  plat::Bitmap &bitmap = *Main->HostBitmap;
+  TMain *const m = ReadyMain();
+  if (!m) return nullptr;
+  plat::Bitmap &bitmap = *m->HostBitmap;
   if (Width < 0 || Height < 0) return nullptr;
   try {
     if (bitmap.Width() != Width) bitmap.SetWidth(Width);
@@ -95,24 +106,23 @@ uint32_t LibraryVersion() {
   return GetPackedFileVersion(plat::ModuleFileName(reinterpret_cast<const void *>(&LibraryVersion)));
 }
 
-// CreateMainWindow. A second call while the main window exists creates no other one. Nor
-// does a call while the last close still runs, or before a device closed inside its own
-// frame delivery has been let go (the host closed the library in its frame callback and
-// opens it again there): the answer is then "no device", and a later call opens.
+// CreateMainWindow. A second call while the main window exists creates no other one, also
+// while its start-up still runs (the host called in from an event that start-up let run;
+// the answer is then "no device"). Nor does a call while the last close still runs, or
+// before a device closed inside its own frame delivery has been let go (the host closed the
+// library in its frame callback and opens it again there): the answer is "no device", and
+// a later call opens.
 int32_t OpenDevice(int32_t ShowWizard) {
-  const bool devicesGone = callscope::FreeWaiting();
-  // The wizard and the messages of start-up run event loops in the new window: a close
-  // meanwhile leaves it as a shell until they have returned.
-  const callscope::TScope scope;
-  if (!Main && !Closing && devicesGone) plat::CreateForm<TMain>(ShowWizard);
-  return Main && Main->DeviceProxy ? Vidmora_Ok : Vidmora_NoDevice;
+  if (!Main && !Closing && callscope::FreeWaiting()) plat::CreateForm<TMain>(ShowWizard);
+  return MainWithDevice() ? Vidmora_Ok : Vidmora_NoDevice;
 }
 
 // DestroyMainWindow. The host may call it from any of its callbacks: the window and its
 // device are shut down at once, and what the calls on the stack still run in is freed
-// later (call_scope.h).
+// later (call_scope.h). A call while start-up still runs closes nothing: the window is not
+// the host's yet, and its start-up goes on.
 void CloseDevice() {
-  TMain *m = Main;
+  TMain *m = ReadyMain();
   if (!m) return;
   m->CloseMode = 2;
   m->Close();  // hides a shown window; its window callback may close the library itself
@@ -125,25 +135,29 @@ void CloseDevice() {
 }
 
 int32_t StartCapture(TFrameCallback FrameCallback, TFrameCallback DrawCallback) {
-  if (!HasDevice()) return Vidmora_NoDevice;
-  Main->FrameCallback = FrameCallback;
-  Main->DrawCallback = DrawCallback;
-  Main->ButPlayClick();
-  EnableHostLockedButtons(*Main, false);
+  TMain *const device = MainWithDevice();
+  if (!device) return Vidmora_NoDevice;
+  TMain &m = *device;
+  m.FrameCallback = FrameCallback;
+  m.DrawCallback = DrawCallback;
+  m.ButPlayClick();
+  EnableHostLockedButtons(m, false);
   return Vidmora_Ok;
 }
 
 int32_t StopCapture() {
-  if (!HasDevice()) return Vidmora_NoDevice;
-  Main->FrameCallback = nullptr;
-  Main->DrawCallback = nullptr;
-  EnableHostLockedButtons(*Main, true);
-  if (!Main->MainShown) Main->DeviceProxy->StartCaptureFrame(nullptr);
+  TMain *const device = MainWithDevice();
+  if (!device) return Vidmora_NoDevice;
+  TMain &m = *device;
+  m.FrameCallback = nullptr;
+  m.DrawCallback = nullptr;
+  EnableHostLockedButtons(m, true);
+  if (!m.MainShown) m.DeviceProxy->StartCaptureFrame(nullptr);
   return Vidmora_Ok;
 }
 
 int32_t StartRec() {
-  TMain *const m = Main;
+  TMain *const m = ReadyMain();
   if (!m || (!m->FrameCallback && !m->DrawCallback)) return Vidmora_NoCallback;
   TFrameStorage &storage = *m->FrameStorage;
   storage.Reset();
@@ -165,47 +179,59 @@ int32_t StartRec() {
 }
 
 int32_t PauseRec() {
-  if (!Main || Main->RecStatus == VM_REC_STOPPED) return Vidmora_NotRecording;
-  Main->RecStatus = VM_REC_PAUSED;
+  TMain *const m = ReadyMain();
+  if (!m || m->RecStatus == VM_REC_STOPPED) return Vidmora_NotRecording;
+  m->RecStatus = VM_REC_PAUSED;
   return Vidmora_Ok;
 }
 
 int32_t ContinueRec() {
-  if (!Main || Main->RecStatus == VM_REC_STOPPED) return Vidmora_NotRecording;
-  Main->RecStatus = VM_REC_RECORDING;
+  TMain *const m = ReadyMain();
+  if (!m || m->RecStatus == VM_REC_STOPPED) return Vidmora_NotRecording;
+  m->RecStatus = VM_REC_RECORDING;
   return Vidmora_Ok;
 }
 
 int32_t StopRec() {
-  if (!Main) return Vidmora_Ok;
-  Main->RecStatus = VM_REC_STOPPED;
-  Main->ToolBar->setEnabled(true);
+  TMain *const m = ReadyMain();
+  if (!m) return Vidmora_Ok;
+  m->RecStatus = VM_REC_STOPPED;
+  m->ToolBar->setEnabled(true);
   plat::ProcessMessages();
   return Vidmora_Ok;
 }
 
-int32_t GetRecStatus() { return Main ? Main->RecStatus : int32_t{VM_REC_STOPPED}; }
-
-int32_t GetCapacity() {
-  if (!HasDevice()) return 0;
-  zyproxy::TZy5nnDevice &d = *Main->DeviceProxy;
-  return static_cast<int32_t>(Main->FrameStorage->CalcCapacity(d.Width(), d.Height(), d.ADCBits()));
+int32_t GetRecStatus() {
+  const TMain *m = ReadyMain();
+  return m ? m->RecStatus : int32_t{VM_REC_STOPPED};
 }
 
-int32_t GetCountFrames() { return Main ? static_cast<int32_t>(Main->FrameStorage->F.Count) : 0; }
+int32_t GetCapacity() {
+  TMain *const device = MainWithDevice();
+  if (!device) return 0;
+  TMain &m = *device;
+  zyproxy::TZy5nnDevice &d = *m.DeviceProxy;
+  return static_cast<int32_t>(m.FrameStorage->CalcCapacity(d.Width(), d.Height(), d.ADCBits()));
+}
+
+int32_t GetCountFrames() {
+  const TMain *m = ReadyMain();
+  return m ? static_cast<int32_t>(m->FrameStorage->F.Count) : 0;
+}
 
 int32_t GetFrame(int32_t Index, TFrameCallback Callback) {
-  if (!Main || !Callback || Index < 1) return Vidmora_Ok;
-  TFrameStorage &storage = *Main->FrameStorage;
+  TMain *const m = ReadyMain();
+  if (!m || !Callback || Index < 1) return Vidmora_Ok;
+  TFrameStorage &storage = *m->FrameStorage;
   if (static_cast<uint32_t>(Index) > storage.F.Count) return Vidmora_Ok;
   const TFrameStorageFields &f = storage.F;
   const size_t n = static_cast<size_t>(f.Width) * static_cast<size_t>(f.Height) * static_cast<size_t>((f.Bits + 7) / 8);
-  std::vector<uint8_t> &buffer = Main->StoredFrameBuffer;
+  std::vector<uint8_t> &buffer = m->StoredFrameBuffer;
   if (n > buffer.size()) buffer.resize(n);  // grows, never shrinks
   // A frame that cannot be read back is not handed out as if it were the recorded one.
   if (!storage.GetFrame(buffer.data(), Index - 1)) return Vidmora_Ok;
   const size_t i = static_cast<size_t>(Index - 1);
-  const int32_t status = i < Main->FrameStatuses.size() ? Main->FrameStatuses[i] : int32_t{VM_INPUT_PICTURE};
+  const int32_t status = i < m->FrameStatuses.size() ? m->FrameStatuses[i] : int32_t{VM_INPUT_PICTURE};
   int32_t keep = 0;
   callscope::CallHost(Callback, static_cast<void *>(buffer.data()), f.Width, f.Height, f.Bits, status,
                       int32_t{VM_REC_STOPPED}, &keep);
@@ -214,8 +240,10 @@ int32_t GetFrame(int32_t Index, TFrameCallback Callback) {
 
 int32_t ShowWindow(int32_t Index, int32_t Flags, TWindowCallback WindowCallback) {
   if (!ValidIndex(Index)) return Vidmora_BadWindowIndex;
-  if (!Main) return Vidmora_NoDevice;
-  TMain &m = *Main;
+  // Without a main window the chooser's answer too is that no device is open.
+  TMain *const ready = ReadyMain();
+  if (!ready) return Index == VM_WINDOW_DEVICE_DIALOG ? 0 : Vidmora_NoDevice;
+  TMain &m = *ready;
   // Modal shows and the chooser run event loops in the window: a close meanwhile leaves it
   // as a shell until they have returned.
   const callscope::TScope scope;
@@ -263,16 +291,18 @@ int32_t ShowWindow(int32_t Index, int32_t Flags, TWindowCallback WindowCallback)
 }
 
 int32_t HideWindow(int32_t Index) {
-  if (!ValidIndex(Index) || !Main) return Vidmora_NoDevice;
-  if (Index == VM_WINDOW_DEVICE_SETUP && !Main->DeviceProxy) return Vidmora_NoDevice;
-  WindowOf(*Main, Index)->hide();
+  TMain *const m = ReadyMain();
+  if (!ValidIndex(Index) || !m) return Vidmora_NoDevice;
+  if (Index == VM_WINDOW_DEVICE_SETUP && !m->DeviceProxy) return Vidmora_NoDevice;
+  WindowOf(*m, Index)->hide();
   return Vidmora_Ok;
 }
 
 int32_t GetWindowPos(int32_t Index, int32_t *Left, int32_t *Top) {
   if (!ValidIndex(Index)) return Vidmora_BadWindowIndex;
-  if (!Main) return Vidmora_NoDevice;
-  const plat::Form *w = WindowOf(*Main, Index);
+  TMain *const m = ReadyMain();
+  if (!m) return Vidmora_NoDevice;
+  const plat::Form *w = WindowOf(*m, Index);
   if (Left) *Left = w->Left();
   if (Top) *Top = w->Top();
   return Vidmora_Ok;
@@ -280,8 +310,9 @@ int32_t GetWindowPos(int32_t Index, int32_t *Left, int32_t *Top) {
 
 int32_t SetWindowPos(int32_t Index, int32_t Left, int32_t Top) {
   if (!ValidIndex(Index)) return Vidmora_BadWindowIndex;
-  if (!Main) return Vidmora_NoDevice;
-  plat::Form *w = WindowOf(*Main, Index);
+  TMain *const m = ReadyMain();
+  if (!m) return Vidmora_NoDevice;
+  plat::Form *w = WindowOf(*m, Index);
   w->SetBounds(Left, Top, w->Width(), w->Height());
   return Vidmora_Ok;
 }
