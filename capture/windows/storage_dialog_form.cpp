@@ -15,6 +15,7 @@
 
 #include "disk_box.h"
 #include "frame_storage.h"
+#include "vm_commit_signals.h"
 #include "vm_dialogs.h"
 #include "vm_disk.h"
 #include "vm_messages.h"
@@ -103,10 +104,16 @@ void TStorageDialog::CreateControls() {
 bool SetStorageAllocation(TFrameStorage &Storage, uint8_t Mode, bool AnswerEvents) {
   std::optional<plat::WaitCursor> wait;
   std::optional<plat::CommitAnswersEvents> events;
-  if (Mode == StorageMemory && Mode != Storage.F.Allocation) wait.emplace();
-  if (wait && AnswerEvents) events.emplace();
+  std::optional<plat::CommitStopsOnSignal> onSignal;
+  if (Mode == StorageMemory && Mode != Storage.F.Allocation) {
+    wait.emplace();
+    if (AnswerEvents)
+      events.emplace();
+    else
+      onSignal.emplace();
+  }
   Storage.SetAllocation(Mode);
-  return !events || !events->Stopped();
+  return !(events && events->Stopped()) && !(onSignal && onSignal->Stopped());
 }
 
 void TStorageDialog::FormCreate() {
@@ -132,7 +139,7 @@ void TStorageDialog::Execute(TFrameStorage *Storage_, double FrameTime_) {
 
 void TStorageDialog::BoxAllocationSelect(QObject *Sender) {
   if (!Storage) return;
-  if (Sender) SetStorageAllocation(*Storage, uint8_t(BoxAllocation->currentIndex() + 1));
+  if (Sender) CommitStopped = !SetStorageAllocation(*Storage, uint8_t(BoxAllocation->currentIndex() + 1));
   const TFrameStorageFields &f = Storage->F;
   St1->setText(QString::asprintf("%7.2f", double(f.CapacityBytes) / 1048576.0));
   St2->setText(QString::number(f.Capacity));
