@@ -11,12 +11,12 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <thread>
 #include <unistd.h>
 
 #include "form1.h"
+#include "process_memory.h"
 #include "term_signal.h"
 #include "test_files.h"
 #include "test_paths.h"
@@ -27,16 +27,6 @@
 namespace {
 
 constexpr uint64_t kMiB = 1048576, kBlock = 768 * kMiB;
-
-// Resident bytes of this process (/proc/self/statm).
-uint64_t ResidentBytes() {
-  long pages = 0, resident = 0;
-  if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return uint64_t(resident) * uint64_t(sysconf(_SC_PAGESIZE));
-}
 
 // The library's dialog, once it is shown: its allocation list.
 QComboBox *ShownAllocationList() {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "process_memory.h"
 #include "vm_memory.h"
 
 namespace {
@@ -60,36 +61,6 @@ TEST(VirtualAlloc, TheHookSeesEachBlockAndSizeZeroGivesNone) {
   plat::VirtualFree(block, 5000);
   plat::SetCommitHook(nullptr);
   EXPECT_EQ(seen, std::vector<size_t>{5000});
-}
-
-// Resident bytes of this process (/proc/self/statm).
-size_t ResidentBytes() {
-  long pages = 0, resident = 0;
-  if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
-}
-
-// The most this process has had resident since the last ResetPeakResident (VmHWM).
-size_t PeakResidentBytes() {
-  size_t kib = 0;
-  if (FILE *f = std::fopen("/proc/self/status", "r")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, f))
-      if (std::sscanf(line, "VmHWM: %zu kB", &kib) == 1) break;
-    std::fclose(f);
-  }
-  return kib * 1024;
-}
-
-// Lowers the peak to what is resident now; false where the system does not let it.
-bool ResetPeakResident() {
-  FILE *f = std::fopen("/proc/self/clear_refs", "w");
-  if (!f) return false;
-  const bool written = std::fputs("5", f) >= 0;
-  return std::fclose(f) == 0 && written;
 }
 
 // A block of 3 and a half slices: the gate is asked before each of the 4 slices. Stopped
