@@ -297,7 +297,12 @@ void TMain::ButRecSetupClick() {
     FrameStorage->SetBits(d.ADCBits());
     frameTime_s = d.TimeCapture();
   }
-  StorageDialog->Execute(FrameStorage.get(), frameTime_s);
+  ExecuteStorageDialog(frameTime_s);
+}
+
+void TMain::ExecuteStorageDialog(double FrameTime) {
+  StorageDialog->Execute(FrameStorage.get(), FrameTime);
+  if (StorageDialog->CommitStopped) CommitStopped = true;
 }
 
 void TMain::ButAboutClick() { AboutBox->Execute(); }

@@ -230,8 +230,9 @@ class TMain : public plat::Form {
   uint8_t SavedDspOperation = 0;
   bool StrobeStatistics = false;
   uint8_t CloseMode = 0;  // 1: closing only hides the window; 2: it closes
-  // Start-up's memory commit was stopped by a request to quit: the program ends before it
-  // records anything, and memory mode stays the stored choice.
+  // A memory commit was stopped by a request to quit (start-up's) or by a signal (the
+  // recording buffer dialog's): the program ends before it records anything, and memory mode
+  // stays the stored choice.
   bool CommitStopped = false;
   int32_t ShowWizard;
 
@@ -277,6 +278,7 @@ class TMain : public plat::Form {
   void InitLayoutConstants();
   void TakeNonClientSizes();
   void CreateFrameStorage();
+  void ExecuteStorageDialog(double FrameTime);
   void CreateChildWindows();
   void RegisterWindows();
   void InstallHideNotifications();

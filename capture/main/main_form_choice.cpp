@@ -67,7 +67,7 @@ void TMain::PrepareToWorq(int32_t &Step, QString &Text, bool &Finish) {
   }
   if (Step == 4) Text = LoadStr(SWizardStorage);
   if (Step == 5) {
-    StorageDialog->Execute(FrameStorage.get(), kWizardFrameTime_s);
+    ExecuteStorageDialog(kWizardFrameTime_s);
     Text = LoadStr(SWizardReady);
   }
   Finish = Step >= 6;

@@ -2,10 +2,12 @@
 // bitmaps, frame boxes, recording buffer and child windows, opening the stored device and
 // placing the windows; at the end closing the device and writing the settings back.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <cstring>
+#include <optional>
 
 #include "about_form.h"
 #include "call_scope.h"
@@ -16,6 +18,7 @@
 #include "image_box.h"
 #include "main_form.h"
 #include "no_video_picture.h"
+#include "start_notice_form.h"
 #include "storage_dialog_form.h"
 #include "tv_standards_form.h"
 #include "vm_bitmap.h"
@@ -118,7 +121,12 @@ void TMain::CreateFrameStorage() {
   FrameStorage->F.DiskReserve = MainConfig.DiskSpaceReserved * kMiB;
   if (MainConfig.Allocation != StorageFile && MainConfig.Allocation != StorageMemory)
     MainConfig.Allocation = StorageFile;
-  // No device is open yet: the commit lets the events run, so that the program can end.
+  // No device is open yet: the commit lets the events run, so that the program can end. In
+  // memory mode it is the long step of the start, and no window of the program shows yet: the
+  // notice shows meanwhile that the start is under way.
+  std::optional<TStartNotice> notice;
+  if (MainConfig.Allocation == StorageMemory && qobject_cast<QApplication *>(QCoreApplication::instance()))
+    notice.emplace();
   CommitStopped = !SetStorageAllocation(*FrameStorage, static_cast<uint8_t>(MainConfig.Allocation), true);
 }
 

@@ -15,6 +15,7 @@
 
 #include "disk_box.h"
 #include "frame_storage.h"
+#include "vm_commit_signals.h"
 #include "vm_dialogs.h"
 #include "vm_disk.h"
 #include "vm_messages.h"
@@ -104,11 +105,19 @@ void TStorageDialog::CreateControls() {
 bool SetStorageAllocation(TFrameStorage &Storage, uint8_t Mode, bool AnswerEvents) {
   std::optional<plat::WaitCursor> wait;
   std::optional<plat::CommitAnswersEvents> events;
-  if (Mode == StorageMemory && Mode != Storage.F.Allocation) wait.emplace();
-  if (wait && AnswerEvents) events.emplace();
+  std::optional<plat::CommitStopsOnSignal> onSignal;
+  if (Mode == StorageMemory && Mode != Storage.F.Allocation) {
+    wait.emplace();
+    if (AnswerEvents)
+      events.emplace();
+    else
+      onSignal.emplace();
+  }
   Storage.SetAllocation(Mode);
-  const bool stopped = events && events->Stopped(), refused = wait && !stopped && Storage.F.Allocation != StorageMemory;
+  const bool stopped = (events && events->Stopped()) || (onSignal && onSignal->Stopped());
+  const bool refused = wait && !stopped && Storage.F.Allocation != StorageMemory;
   events.reset();
+  onSignal.reset();
   wait.reset();
   // A block that could not be had leaves the buffer without capacity: the user learns why.
   if (refused) plat::ShowMessage(kNoMemory);
@@ -138,7 +147,7 @@ void TStorageDialog::Execute(TFrameStorage *Storage_, double FrameTime_) {
 
 void TStorageDialog::BoxAllocationSelect(QObject *Sender) {
   if (!Storage) return;
-  if (Sender) SetStorageAllocation(*Storage, uint8_t(BoxAllocation->currentIndex() + 1));
+  if (Sender) CommitStopped = !SetStorageAllocation(*Storage, uint8_t(BoxAllocation->currentIndex() + 1));
   const TFrameStorageFields &f = Storage->F;
   St1->setText(QString::asprintf("%7.2f", double(f.CapacityBytes) / 1048576.0));
   St2->setText(QString::number(f.Capacity));

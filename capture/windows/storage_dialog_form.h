@@ -25,10 +25,12 @@ QString TimeToText(double Seconds);
 // Storage.SetAllocation (Mode), with the wait cursor while memory mode takes the whole block
 // and makes it resident, which takes a while for gigabytes. With `AnswerEvents` the thread's
 // events run meanwhile (user input aside), and a request to quit the application stops the
-// commit: the result is then false, and the buffer is left without allocation. Only where no
-// capture runs: its frames, and a host callback that closes the library, would otherwise meet
-// the buffer half made. A memory block that the system cannot give (not stopped by such a
-// request) is told in a message.
+// commit. Only where no capture runs: its frames, and a host callback that closes the
+// library, would otherwise meet the buffer half made. Without it no event runs, and a SIGINT
+// or SIGTERM that the program catches stops the commit instead, so that the program's answer
+// to it (its end) follows within a moment. False when the commit was stopped: the buffer is
+// then left without allocation. A memory block that the system cannot give (not stopped so)
+// is told in a message.
 bool SetStorageAllocation(TFrameStorage &Storage, uint8_t Mode, bool AnswerEvents = false);
 
 class TStorageDialog : public plat::Form {
@@ -53,6 +55,8 @@ class TStorageDialog : public plat::Form {
 
   TFrameStorage *Storage = nullptr;
   double FrameTime = 0;  // seconds per frame
+  // The last allocation chosen here was memory, and a signal stopped its commit.
+  bool CommitStopped = false;
 
   QComboBox *BoxAllocation;
   setupctl::TNumEdit *EditDir;  // Enter and leaving it take the typed folder

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -183,27 +184,64 @@ uint64_t StatusBytes(pid_t pid, const char *name) {
   return at == std::string::npos ? 0 : std::strtoull(text.c_str() + at + std::strlen(name) + 2, nullptr, 10) * 1024;
 }
 
+// The recording block of process `pid` as its mappings show it: the largest anonymous
+// writable mapping of 128 MiB to 4 GiB (no other of the program is that large), its size and
+// how much of it is resident; zeros while there is none.
+struct BlockMapping {
+  uint64_t size = 0, resident = 0;
+};
+BlockMapping RecordingBlock(pid_t pid) {
+  constexpr uint64_t kLeast = uint64_t{128} << 20, kMost = (uint64_t{4} << 30) + 4096;
+  std::istringstream smaps(ReadFileBytes("/proc/" + std::to_string(pid) + "/smaps"));
+  BlockMapping best, current;
+  bool anonymous = false;
+  const auto take = [&] {
+    if (anonymous && current.size >= kLeast && current.size <= kMost && current.size > best.size) best = current;
+  };
+  for (std::string line; std::getline(smaps, line);) {
+    std::istringstream fields(line);
+    std::string first, perms, offset, device, inode, path;
+    fields >> first >> perms >> offset >> device >> inode >> path;
+    if (first.find('-') != std::string::npos && perms.size() == 4) {  // a mapping's first line
+      take();
+      current = {};
+      anonymous = perms.compare(0, 2, "rw") == 0 && inode == "0" && path.empty();
+    } else if (first == "Size:") {
+      current.size = std::stoull(perms) * 1024;
+    } else if (first == "Rss:") {
+      current.resident = std::stoull(perms) * 1024;
+    }
+  }
+  take();
+  return best;
+}
+
 // Memory mode commits its whole recording block while the capture library starts, before the
-// window shows. A SIGTERM once that is under way stops it: the program ends before it has the
-// whole block (its peak resident size stays below the block's), as on closing its window,
-// and writes its settings with memory mode still chosen.
+// window shows, 64 MiB at a time. A SIGTERM once that is under way stops it: the program ends
+// before it has the whole block (its peak resident size stays below what it held beside the
+// block plus the block), as on closing its window, and writes its settings with memory mode
+// still chosen. The reserve leaves a block of some hundreds of MiB, a dozen slices.
 TEST_F(HostEndToEnd, SigtermDuringAMemoryModeStartEndsItWithTheSettingsWritten) {
-  constexpr uint64_t kMiB = 1048576, kUnderWay = 384 * kMiB;
-  const uint64_t reserve = 1024 * kMiB, avail = plat::GlobalMemoryStatus().availBytes;
-  const uint64_t block = std::min<uint64_t>(avail > reserve ? avail - reserve : 0, 0xFFFFFFF0);
-  if (block < 2048 * kMiB) GTEST_SKIP() << "not 3 GiB of memory to spare";
+  constexpr uint64_t kMiB = 1048576, kSlice = 64 * kMiB, kBlock = 768 * kMiB;
+  const uint64_t avail = plat::GlobalMemoryStatus().availBytes;
+  if (avail < kBlock + 256 * kMiB) GTEST_SKIP() << "not " << (kBlock + 256 * kMiB) / kMiB << " MiB of memory to spare";
+  const uint64_t reserveMiB = (avail - kBlock) / kMiB;
   PrepareFolder(dir, {"VidmoraTest", "Vidmora.so", "Zy310vx.so"});
   WriteFileBytes(dir.file("Vidmora.ini"), std::string(kSimulatedDeviceIni) + "Allocation=2\nMemorySpaceReserved=" +
-                                              std::to_string(reserve / kMiB) + "\n");
+                                              std::to_string(reserveMiB) + "\n");
   std::filesystem::permissions(dir.file("VidmoraTest"), std::filesystem::perms::owner_exec,
                                std::filesystem::perm_options::add);
   const pid_t pid = SpawnProgram(dir.file("VidmoraTest"), {"QT_QPA_PLATFORM=offscreen", "TMPDIR=" + dir.path()});
   ASSERT_GT(pid, 0);
-  uint64_t peak = 0;
+  uint64_t peak = 0, residentThen = 0;
+  BlockMapping block;
   const auto watch = [&] { peak = std::max(peak, StatusBytes(pid, "VmHWM")); };
+  // Under way: a slice made resident, and at least two still to come.
   const ::testing::AssertionResult underWay = AwaitChild(pid, "the recording block's commit under way", [&] {
     watch();
-    return StatusBytes(pid, "VmRSS") > kUnderWay;
+    residentThen = StatusBytes(pid, "VmRSS");
+    block = RecordingBlock(pid);
+    return block.resident >= kSlice && block.resident + 2 * kSlice <= block.size;
   });
   if (underWay) kill(pid, SIGTERM);
   int status = -1;
@@ -216,15 +254,17 @@ TEST_F(HostEndToEnd, SigtermDuringAMemoryModeStartEndsItWithTheSettingsWritten) 
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
-  ASSERT_TRUE(underWay);
+  ASSERT_TRUE(underWay) << "block " << block.size / kMiB << " MiB, " << block.resident / kMiB << " MiB resident";
   ASSERT_EQ(ended, pid) << "did not end within " << kWaitBoundMs / 1000 << " s of SIGTERM";
   ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_LT(peak, block) << "the program took its whole block of " << block / kMiB << " MiB before it ended";
+  const uint64_t beside = residentThen - std::min(residentThen, block.resident);
+  EXPECT_LT(peak, beside + block.size) << "the program took its whole block of " << block.size / kMiB
+                                       << " MiB before it ended (" << beside / kMiB << " MiB beside it)";
   const std::string ini = ReadFileBytes(dir.file("Vidmora.ini"));
   EXPECT_NE(ini.find("[MainWindow]"), std::string::npos) << ini;
   EXPECT_NE(ini.find("Allocation=2\n"), std::string::npos) << ini;
-  EXPECT_NE(ini.find("MemorySpaceReserved=1024\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("MemorySpaceReserved=" + std::to_string(reserveMiB) + "\n"), std::string::npos) << ini;
 }
 
 // Memory mode under a limit of the test's own, with the default reserve: an address-space

@@ -1,7 +1,7 @@
 // SIGTERM and SIGINT end the sample host at any moment: a signal during start-up cancels its
 // modal windows, those open and those still to come (message boxes rejected, forms closed as
-// cancelled), and once start-up is over the window is closed once; a second signal changes
-// nothing.
+// cancelled), and asks the application to quit, which stops start-up's memory commit; once
+// start-up is over the window is closed once; a second signal changes nothing.
 #include "term_signal.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <csignal>
 
 #include "vm_form.h"
+#include "vm_memory.h"
 #include "wait_for.h"
 
 namespace {
@@ -62,6 +63,16 @@ TEST(TermSignal, CancelsEveryModalWindowThenClosesTheWindowOnce) {
   QMessageBox box(QMessageBox::NoIcon, "caption", "text", QMessageBox::Ok);
   EXPECT_EQ(box.exec(), QDialog::Rejected);
   EXPECT_TRUE(TermSignalCame());
+  // The signal asked the application to quit: start-up's memory commit, which lets the events
+  // run between its slices, stops before its first.
+  {
+    constexpr size_t kBlock = (size_t{64} << 20) * 3;  // three slices
+    plat::CommitAnswersEvents events;
+    void *block = plat::VirtualAlloc(kBlock);
+    EXPECT_EQ(block, nullptr);
+    EXPECT_TRUE(events.Stopped());
+    plat::VirtualFree(block, kBlock);
+  }
 
   ClosingWindow window;
   window.show();

@@ -1,7 +1,7 @@
 // Committed memory blocks: every way of making a block resident gives one whose pages are all
 // resident and zero, writable to its last byte, and released whole; the hook sees each block
 // before its pages are made resident; the gate is asked before each slice and can stop the
-// commit, which then holds nothing.
+// commit, which then makes no further page resident and holds nothing.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "process_memory.h"
 #include "vm_memory.h"
 
 namespace {
@@ -62,26 +63,19 @@ TEST(VirtualAlloc, TheHookSeesEachBlockAndSizeZeroGivesNone) {
   EXPECT_EQ(seen, std::vector<size_t>{5000});
 }
 
-// Resident bytes of this process (/proc/self/statm).
-size_t ResidentBytes() {
-  long pages = 0, resident = 0;
-  if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
-}
-
-// A block of 3 slices and a bit: the gate is asked before each of the 4 slices; stopped
-// before the third, the commit gives back the two slices it had made resident.
+// A block of 3 and a half slices: the gate is asked before each of the 4 slices. Stopped
+// before the first, the commit makes no page of the block resident; stopped before the
+// third, it has made the first two resident, and no more; either gives back what it made.
 TEST(VirtualAlloc, TheGateIsAskedBeforeEachSliceAndCanStopTheCommit) {
-  constexpr size_t kSlice = size_t{64} << 20, kSize = 3 * kSlice + 12345;
+  constexpr size_t kSlice = size_t{64} << 20, kSize = 3 * kSlice + kSlice / 2 + 12345, kSlack = size_t{1} << 20;
   for (int stopAt : {0, 2, -1}) {  // -1: never stopped
     int asked = 0;
     const auto before = plat::SetCommitGate([&] { return asked++ != stopAt; });
     EXPECT_FALSE(before) << "no gate is installed by default";
+    ASSERT_TRUE(ResetPeakResident()) << "the peak resident size cannot be reset here";
     const size_t residentBefore = ResidentBytes();
     void *block = plat::VirtualAlloc(kSize);
+    const size_t peak = PeakResidentBytes();
     plat::SetCommitGate(nullptr);
     if (stopAt < 0) {
       ASSERT_NE(block, nullptr);
@@ -91,7 +85,9 @@ TEST(VirtualAlloc, TheGateIsAskedBeforeEachSliceAndCanStopTheCommit) {
     } else {
       EXPECT_EQ(block, nullptr) << stopAt;
       EXPECT_EQ(asked, stopAt + 1);
-      EXPECT_LT(ResidentBytes(), residentBefore + kSlice) << "the stopped commit holds its pages";
+      EXPECT_LT(peak, residentBefore + size_t(stopAt + 1) * kSlice) << stopAt << ": pages made resident past the gate";
+      EXPECT_GE(peak + kSlack, residentBefore + size_t(stopAt) * kSlice) << stopAt << ": the slices before it";
+      EXPECT_LT(ResidentBytes(), residentBefore + kSlice) << stopAt << ": the stopped commit holds its pages";
     }
   }
 }

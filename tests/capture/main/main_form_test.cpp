@@ -304,22 +304,52 @@ TEST_F(MainFormTest, AFullBufferEndsRecordingWithOneStatusPerFrame) {
   EXPECT_EQ(m->FrameStorage->F.Count, 3u);
 }
 
-// Memory mode at start-up takes its whole block while the main window is created: the wait
-// cursor is over the host's windows meanwhile, and gone once the window stands.
-TEST_F(MainFormTest, MemoryModeAtStartUpShowsTheWaitCursorWhileItCommits) {
+// The start notice, when one is shown: its text.
+QString ShownNotice() {
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (w->objectName() == "StartNotice" && w->isVisible()) return w->findChild<QLabel *>("Text")->text();
+  return {};
+}
+
+// Counts the shows of a start notice while it lives.
+struct NoticeShows : QObject {
+  NoticeShows() { qApp->installEventFilter(this); }
+  ~NoticeShows() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject *watched, QEvent *e) override {
+    if (e->type() == QEvent::Show && watched->objectName() == "StartNotice") ++count;
+    return false;
+  }
+  int count = 0;
+};
+
+// Memory mode at start-up takes its whole block while the main window is created, before any
+// window of the program shows: a notice says so meanwhile, with the wait cursor over it, and
+// both are gone once the window stands. A disk buffer shows no notice.
+TEST_F(MainFormTest, MemoryModeAtStartUpShowsANoticeAndTheWaitCursorWhileItCommits) {
   WriteIni(std::string(kZyDevice) + "[StorageDialog]\nAllocation=2\nMemorySpaceReserved=4\n");
   const plat::MemoryFigures figures{4 * 1048576 + (8 << 20), 1ull << 32};
   plat::SetMemoryFiguresOverride(&figures);
   std::vector<bool> waitShown;
+  QString notice;
   plat::SetCommitHook([&](size_t sizeBytes) {
     const QCursor *cursor = QApplication::overrideCursor();
     waitShown.push_back(sizeBytes == (8 << 20) && cursor && cursor->shape() == Qt::WaitCursor);
+    notice = ShownNotice();
   });
   TMain *m = Start();
   plat::SetCommitHook(nullptr);
   EXPECT_EQ(m->FrameStorage->F.Allocation, StorageMemory);
   EXPECT_EQ(waitShown, std::vector<bool>{true});
+  EXPECT_EQ(notice, "Выделение оперативной памяти для буфера видеозаписи…");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(ShownNotice(), "");
+  Stop();
+
+  WriteIni(kZyDevice);
+  NoticeShows shows;
+  m = Start();
+  EXPECT_EQ(m->FrameStorage->F.Allocation, StorageFile);
+  EXPECT_EQ(shows.count, 0);
 }
 
 // A memory block that cannot be had at start-up (here the reserve exceeds what is left)

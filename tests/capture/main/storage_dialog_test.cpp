@@ -14,8 +14,11 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -290,6 +293,57 @@ TEST_F(StorageDialogTest, TheWaitCursorShowsWhileMemoryModeCommitsItsBlock) {
   plat::SetCommitHook(nullptr);
 }
 
+// SIGTERM caught by a handler of the program's own, which counts it, while the object lives.
+class CaughtSigterm {
+ public:
+  CaughtSigterm() {
+    struct sigaction own {};
+    own.sa_handler = [](int) { ++count; };
+    sigemptyset(&own.sa_mask);
+    sigaction(SIGTERM, &own, &saved_);
+    count = 0;
+  }
+  ~CaughtSigterm() { sigaction(SIGTERM, &saved_, nullptr); }
+  static inline std::atomic<int> count{0};
+
+ private:
+  struct sigaction saved_ {};
+};
+
+// A caught SIGTERM while the choice of memory commits the block (capture may run, so no event
+// runs meanwhile) reaches the program's handler at once and stops the commit before the next
+// slice: the buffer is left without allocation, and the dialog notes the stop. The same choice
+// without a signal takes the block.
+TEST_F(StorageDialogTest, ACaughtSignalStopsTheMemoryCommitWithoutRunningEvents) {
+  SetMemory(3 * 64 * kMiB + 12345, kGiB);  // four slices
+  storage_.SetAllocation(StorageFile);
+  dialog_->Execute(&storage_, 0.04);
+  for (bool signal : {true, false}) {
+    CaughtSigterm caught;
+    int slices = 0;
+    plat::SetCommitGate([&] {
+      ++slices;
+      return true;
+    });
+    bool ran = false;
+    QObject context;  // the call still queued goes with it
+    plat::SetCommitHook([&](size_t) {
+      QTimer::singleShot(0, &context, [&] { ran = true; });
+      if (signal) raise(SIGTERM);
+    });
+    Choose(1);
+    plat::SetCommitHook(nullptr);
+    plat::SetCommitGate(nullptr);
+    EXPECT_EQ(CaughtSigterm::count, signal ? 1 : 0);
+    EXPECT_EQ(slices, signal ? 0 : 4) << signal;
+    EXPECT_EQ(storage_.F.Allocation, signal ? StorageNone : StorageMemory) << signal;
+    EXPECT_EQ(dialog_->CommitStopped, signal);
+    EXPECT_EQ(Text("St2"), signal ? "0" : QString::number(storage_.F.Capacity)) << signal;
+    EXPECT_FALSE(ran) << "an event ran during the commit";
+    Choose(0);
+  }
+}
+
 TEST_F(StorageDialogTest, AFailedAllocationShowsNoSelectionAndZeros) {
   SetMemory(0, 64 * kMiB);
   storage_.SetAllocation(StorageFile);
@@ -547,6 +601,29 @@ TEST_F(MainStorageDialogTest, WindowFourWithoutADeviceKeepsTheBufferFrame) {
   EXPECT_EQ(dialogs_.modalForms, std::vector<QString>{"StorageDialog"});
   EXPECT_EQ(Main->FrameStorage->F.Width, 16);
   EXPECT_EQ(Main->StorageDialog->FrameTime, 0.025);
+}
+
+// A caught signal that stops the dialog's memory commit ends the program (the host's answer
+// to it): memory mode stays the stored choice, as after start-up's stopped commit.
+TEST_F(MainStorageDialogTest, ASignalDuringTheDialogsMemoryCommitKeepsMemoryModeStored) {
+  Open("");
+  const plat::MemoryFigures figures{4 * kMiB + 3 * 64 * kMiB, kGiB};
+  plat::SetMemoryFiguresOverride(&figures);
+  CaughtSigterm caught;
+  plat::SetCommitHook([](size_t) { raise(SIGTERM); });
+  dialogs_.scripts["StorageDialog"] = [](plat::Form &f) {
+    auto *box = f.findChild<QComboBox *>("BoxAllocation");
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+  };
+  EXPECT_EQ(vmapi::ShowWindow(VM_WINDOW_STORAGE_DIALOG, 0, nullptr), Vidmora_Ok);
+  plat::SetCommitHook(nullptr);
+  plat::SetMemoryFiguresOverride(nullptr);
+  EXPECT_EQ(CaughtSigterm::count, 1);
+  EXPECT_EQ(Main->FrameStorage->F.Allocation, StorageNone);
+  vmapi::CloseDevice();
+  const std::string ini = ReadFileBytes(dir_.file("Vidmora.ini"));
+  EXPECT_NE(ini.find("Allocation=2\n"), std::string::npos) << ini;
 }
 
 TEST_F(MainStorageDialogTest, AboutButtonShowsTheAboutBox) {
