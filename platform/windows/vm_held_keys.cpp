@@ -65,6 +65,7 @@ void WatchHeldKeys() {
 bool HeldDialogKey(const QKeyEvent *e) {
   if (e->type() != QEvent::KeyPress || !DialogKey(e->key())) return false;
   if (e->isAutoRepeat() && !serverReportsHeldKeys) return true;
+  // The press that put the key down, met again on its way through the controls, is no repeat.
   const auto [at, fresh] = held.try_emplace(e->key(), Held{e->timestamp(), e->nativeScanCode()});
   return !fresh && at->second.pressedAt != e->timestamp();
 }
