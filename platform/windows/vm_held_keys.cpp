@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
-#include <QWindow>
 #include <map>
 
 #include "vm_x11_keyboard.h"
@@ -45,9 +44,9 @@ class Watcher : public QObject {
 
 // A release that went to no window of the program (the focus was elsewhere as the key came up)
 // leaves the key held here: when the program has the focus again, the keyboard says.
-void ForgetReleasedKeys() {
+void ForgetReleasedKeys(const x11::KeysDown &down) {
   for (auto it = held.begin(); it != held.end();)
-    it = it->second.code && !x11::KeyDown(it->second.code) ? held.erase(it) : std::next(it);
+    it = it->second.code && !down.Has(it->second.code) ? held.erase(it) : std::next(it);
 }
 
 }  // namespace
@@ -59,15 +58,14 @@ void WatchHeldKeys() {
   if (watching || !qApp) return;
   watching = true;
   qApp->installEventFilter(&watcher);
-  QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &watcher, [](QWindow *now) {
-    if (now) ForgetReleasedKeys();
-  });
+  x11::WatchKeysAtFocus(ForgetReleasedKeys);
   serverReportsHeldKeys = x11::ReportHeldKeysAsPresses(true);
 }
 
 bool HeldDialogKey(const QKeyEvent *e) {
   if (e->type() != QEvent::KeyPress || !DialogKey(e->key())) return false;
   if (e->isAutoRepeat() && !serverReportsHeldKeys) return true;
+  // The press that put the key down, met again on its way through the controls, is no repeat.
   const auto [at, fresh] = held.try_emplace(e->key(), Held{e->timestamp(), e->nativeScanCode()});
   return !fresh && at->second.pressedAt != e->timestamp();
 }

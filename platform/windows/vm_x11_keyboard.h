@@ -11,7 +11,19 @@ namespace plat::x11 {
 // does as asked.
 bool ReportHeldKeysAsPresses(bool on);
 
-// Whether the key of X key code `code` is down now; true when the server cannot be asked.
-bool KeyDown(uint32_t code);
+// The keys that were down when a window of the program got the focus.
+class KeysDown {
+ public:
+  explicit KeysDown(const uint8_t *bits) : bits_(bits) {}
+  bool Has(uint32_t code) const;  // the key of X key code `code`
+
+ private:
+  const uint8_t *bits_;  // as the server sends them: key codes 8 to 255, a bit each
+};
+
+// From the first call on, `focused` is called each time a window of the program gets the focus,
+// with the keys down at that moment, before any key that comes after it; later calls replace
+// `focused`. The windows shown from then on are watched.
+void WatchKeysAtFocus(void (*focused)(const KeysDown &down));
 
 }  // namespace plat::x11

@@ -10,7 +10,10 @@
 #include <chrono>
 #include <thread>
 
+#include <QWidget>
+
 #include "host_process.h"
+#include "wait_for.h"
 #include "x_windows.h"
 
 namespace {
@@ -39,8 +42,9 @@ std::string IniValue(const std::string &ini, const std::string &key) {
 // How keys are typed: one after the other as a user types them; each held well past the
 // keyboard's repeat delay (660 ms), or tapped (let go only once the window it went to has gone,
 // as a user's tap may be); all at once as automated input gives them, or sent to the window
-// with 25 ms between a key's release and the next press.
-enum class Typing { Typed, Held, Tapped, AllAtOnce, SentToWindow };
+// with 25 ms between a key's release and the next press; or pressed, held until the window that
+// it opens is there, and let go in a window of another program, where the focus went meanwhile.
+enum class Typing { Typed, Held, Tapped, AllAtOnce, SentToWindow, LetGoElsewhere };
 
 // Keys typed into a window, and the window that then opens or goes away.
 struct KeyStep {
@@ -67,7 +71,8 @@ struct KeyStep {
       return sent ? XDo(command({"xdotool", "keyup"})) : sent;
     }
     case Typing::Held:
-    case Typing::Tapped: break;
+    case Typing::Tapped:
+    case Typing::LetGoElsewhere: break;
   }
   const auto down = std::chrono::milliseconds(typing == Typing::Held ? 1500 : 150);
   for (const std::string &key : keys) {
@@ -78,6 +83,21 @@ struct KeyStep {
     if (!released) return released;
   }
   return ::testing::AssertionSuccess();
+}
+
+// `key` pressed in window `id` of `pid`, held until `opens` is there, and let go in a window of
+// this test program, made active meanwhile.
+::testing::AssertionResult LetGoElsewhere(pid_t pid, const std::string &id, const std::string &key, const char *opens) {
+  ::testing::AssertionResult done = XDoOn(id, {"keydown", key});
+  if (done) done = AwaitWindow(pid, opens);
+  QWidget elsewhere;
+  elsewhere.resize(200, 100);
+  elsewhere.show();
+  const std::string other = std::to_string(elsewhere.winId());
+  if (done) done = Await("the test's window framed", [&] { return !FrameArea(other).isEmpty(); });
+  if (done) return XDoOn(other, {"keyup", key});
+  XDo({"xdotool", "keyup", key});  // not left down for the tests that follow
+  return done;
 }
 
 struct FirstStart {
@@ -119,6 +139,12 @@ const FirstStart kFirstStarts[] = {
          {kMessage, {"Escape"}, kHost, kMessage, Typing::Tapped},
      },
      ""},
+    {"EscapeLetGoInAnotherProgramThenTappedInTheMessage",
+     {
+         {kWizard, {"Escape"}, kMessage, kWizard, Typing::LetGoElsewhere},
+         {kMessage, {"Escape"}, kHost, kMessage},
+     },
+     ""},
     {"EnterTwiceAtOnceGoesTwoSteps",
      {
          {kWizard, {"Return", "Return"}, kChooser, nullptr, Typing::AllAtOnce},  // step 3 at once
@@ -148,7 +174,11 @@ TEST_P(FirstStartByKeyboard, ChoosesAndStoresWhatTheKeysSay) {
     std::string window;
     ASSERT_TRUE(AwaitWindow(pid, s.window, &window));
     ASSERT_TRUE(AwaitDrawn(pid, window));
-    ASSERT_TRUE(TypeInto(window, s.keys, s.typing));
+    if (s.typing == Typing::LetGoElsewhere) {
+      ASSERT_TRUE(LetGoElsewhere(pid, window, s.keys.front(), s.opens));
+    } else {
+      ASSERT_TRUE(TypeInto(window, s.keys, s.typing));
+    }
     if (s.opens) {
       ASSERT_TRUE(AwaitWindow(pid, s.opens));
     }
