@@ -34,7 +34,15 @@ struct Limit {
 };
 void PrintTo(const Limit &l, std::ostream *os) { *os << l.name; }
 
-class HostMemoryLimits : public HostProcess, public ::testing::TestWithParam<Limit> {};
+class HostMemoryLimits : public HostProcess, public ::testing::TestWithParam<Limit> {
+ protected:
+  // A program left running ends before its memory cgroup is removed.
+  void TearDown() override {
+    if (pid > 0 && !WaitForExit(pid, 0)) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
+    pid = 0;
+  }
+  std::optional<TestMemoryCgroup> group;
+};
 
 TEST_P(HostMemoryLimits, TheWindowComesAndTheProgramEndsAsAlways) {
   const Limit &l = GetParam();
@@ -42,7 +50,6 @@ TEST_P(HostMemoryLimits, TheWindowComesAndTheProgramEndsAsAlways) {
   if (l.addressBytes) GTEST_SKIP() << "the address sanitizer maps terabytes of shadow memory";
 #endif
   if (l.block && plat::GlobalMemoryStatus().availBytes < 2 * kGiB) GTEST_SKIP() << "not 2 GiB of memory to spare";
-  std::optional<TestMemoryCgroup> group;
   if (l.cgroupBytes) group.emplace(l.cgroupBytes);
   if (group && !group->Why().empty()) GTEST_SKIP() << group->Why();
   Copy({"VidmoraTest", "Vidmora.so", "Zy310vx.so"});
