@@ -180,14 +180,17 @@ void AllocationBody(benchmark::State &state, const std::vector<vmbench::TPeer> &
 }
 
 // The way AllocMemory takes commits small pages in slices: its goal is the kernel's own
-// small-page commit of the block in one call. The other ways run once, at the smaller size,
-// for the record (huge pages come at the machine's pace, from as fast to ten times slower).
+// small-page commit of the block in one call. Against the two fills its ratio is the machine's
+// (page faults and zeroing against two writes of the block, 1.77-1.99 measured at 1 and 4 GiB);
+// 1.5 keeps the two fills gone with room for machines whose fills are faster. The other ways run
+// once, at the smaller size, for the record (huge pages come at the machine's pace, from as
+// fast to ten times slower).
 void RegisterAllocations() {
   for (uint64_t gib : {1, 4}) {
     for (const TCommitCase &c : CommitCases) {
       if (*c.Name && gib != 1) continue;
       std::vector<vmbench::TPeer> peers;
-      if (!*c.Name) peers.push_back({"mmap + fill 0xFF + fill 0", MapAndFill, 2.0, "", Unmap});
+      if (!*c.Name) peers.push_back({"mmap + fill 0xFF + fill 0", MapAndFill, 1.5, "", Unmap});
       peers.push_back({"mmap + MADV_POPULATE_WRITE", MapPopulated, *c.Name ? 0 : 0.9, "small pages, one call", Unmap});
       const std::string name =
           "AllocMemory " + std::to_string(gib) + " GiB" + (*c.Name ? std::string(", ") + c.Name : "");

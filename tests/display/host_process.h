@@ -4,6 +4,7 @@
 // them as a user would (x_windows.h).
 #pragma once
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "form1.h"
@@ -80,6 +82,17 @@ class HostProcess {
   bool Start(const std::string &tempDir) {
     pid = SpawnProgram(dir.file("VidmoraTest"), {"TMPDIR=" + tempDir});
     return pid > 0;
+  }
+
+  // Waits for the program to end: a failure when it did not end or was killed, else its exit
+  // code in `exitCode`.
+  ::testing::AssertionResult Ended(int &exitCode) {
+    const std::optional<int> status = WaitForExit(pid);
+    if (!status) return ::testing::AssertionFailure() << "the program did not end within " << kWaitBoundMs / 1000 << " s";
+    pid = 0;
+    if (!WIFEXITED(*status)) return ::testing::AssertionFailure() << "the program was killed, status " << *status;
+    exitCode = WEXITSTATUS(*status);
+    return ::testing::AssertionSuccess();
   }
 
   TempDir dir;

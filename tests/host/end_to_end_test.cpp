@@ -285,7 +285,10 @@ TEST_F(HostEndToEnd, AMemoryModeStartUnderALimitTakesABlockThatFits) {
   if (plat::GlobalMemoryStatus().availBytes < 3 * kGiB) GTEST_SKIP() << "not 3 GiB of memory to spare";
   for (const auto &c : cases) {
 #if defined(__SANITIZE_ADDRESS__)
-    if (c.addressBytes) continue;  // the address sanitizer maps terabytes of shadow memory
+    if (c.addressBytes) {
+      std::printf("[ SKIPPED  ] %s: the address sanitizer maps terabytes of shadow memory\n", c.what);
+      continue;
+    }
 #endif
     std::optional<TestMemoryCgroup> group;
     if (c.cgroupBytes) group.emplace(c.cgroupBytes);
