@@ -96,9 +96,31 @@ Form::Form(QWidget *owner) : QWidget(owner, Qt::Window) {
   // frames are drawn meanwhile, and their path allocates nothing).
   framePoll_.setInterval(kFramePollMs);
   connect(&framePoll_, &QTimer::timeout, this, [this] {
-    if (--framePolls_ <= 0) framePoll_.stop();
     TakeFrame();
+    KeepAsked();
+    if (--framePolls_ > 0) return;
+    framePoll_.stop();
+    asked_.reset();  // the frame has settled: what the window system reports now is the user's
   });
+  WatchScreens();
+}
+
+// The connections go with the form, so that none outlives it (or the library it is in). They
+// are queued: a screen that goes is still being taken away when it is reported.
+void Form::WatchScreens() {
+  auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+  if (!app) return;
+  const auto watch = [this](QScreen *s) {
+    connect(s, &QScreen::geometryChanged, this, &Form::ScreensChanged, Qt::QueuedConnection);
+    connect(s, &QScreen::availableGeometryChanged, this, &Form::ScreensChanged, Qt::QueuedConnection);
+  };
+  for (QScreen *s : QGuiApplication::screens()) watch(s);
+  connect(app, &QGuiApplication::screenAdded, this, watch);
+  connect(app, &QGuiApplication::screenRemoved, this, &Form::ScreensChanged, Qt::QueuedConnection);
+}
+
+void Form::ScreensChanged() {
+  if (isVisible() && !Muted() && KeepsToScreen()) KeepOnScreen();
 }
 
 Form::~Form() { destroyed_ = true; }
@@ -159,6 +181,7 @@ void Form::TakeFrame() {
   // once while it frames the window (on X11 first counted from where the client sits in the
   // manager's frame before it is placed inside it, then its real extents).
   const QPoint outer = unframedAt_ ? *unframedAt_ : QPoint(Left(), Top());
+  const QSize unanswered = size();
   const QMargins old = std::exchange(frame_, frame);
   unframedAt_.reset();
   if (Muted()) return;
@@ -169,6 +192,23 @@ void Form::TakeFrame() {
   if (QPoint(Left(), Top()) != outer) MoveOuter(outer);
   if (OnFrameChange) OnFrameChange(this, old);
   ApplyPosition();
+  asked_ = OuterBounds();
+  unanswered_ = unanswered;
+}
+
+// A window manager that is still framing a window may report the client area's size from
+// before the form answered the frame with another, or apply it over the form's answer; until
+// the frame has settled, such a report is the manager's, not the user's, and the form asks for
+// its bounds again. Any other report is the user's.
+void Form::KeepAsked() {
+  if (!asked_ || !isVisible() || Muted() || size() != unanswered_ || OuterBounds() == *asked_) return;
+  if (asked_->size() - QSize(NonClientWidth(), NonClientHeight()) == unanswered_) return;
+
+  const QRect asked = *asked_;
+  MoveOuter(asked.topLeft());
+  adjusting_ = true;
+  resize(std::max(0, asked.width() - NonClientWidth()), std::max(0, asked.height() - NonClientHeight()));
+  adjusting_ = false;
 }
 
 void Form::ApplyCanResize(int &width, int &height) {
@@ -198,6 +238,7 @@ void Form::SetBounds(int left, int top, int width, int height) {
   adjusting_ = false;
   // A hidden window gets its resize event only when shown; the handler runs now.
   if (!isVisible() && size() != oldSize && OnResize && !Muted()) OnResize(this);
+  if (asked_) asked_ = OuterBounds();
 }
 
 void Form::PlaceOnScreen(int left, int top, int width, int height) {
@@ -205,19 +246,21 @@ void Form::PlaceOnScreen(int left, int top, int width, int height) {
   keepOnScreen_ = true;
 }
 
-// QWidget::move places the client area by the frame that Qt counts for the window at the time
-// (geometry() - x()), which may not (yet, or any more) be the frame it has; the client area
-// goes where the known frame puts it. pos() is no such count: for a window placed before it
-// existed, which Qt places by its frame, pos() is the place asked for until the show is over.
+// The client area goes where the known frame puts it, placed as a client area: QWidget::move
+// places a window by the frame that Qt counts for it at the time, which may not (yet, or any
+// more) be the frame it has, and a window moved so before it existed is placed by its frame
+// from then on: on X11 the window manager then puts its client area back at the frame's corner
+// each time it takes the frame away at a hide, which Qt may learn only once the window is shown
+// again. Placed by its client area, a window stays where it is while hidden.
 void Form::MoveOuter(QPoint outer) {
-  const QPoint client = outer + QPoint(frame_.left(), frame_.top());
-  move(client - (geometry().topLeft() - QPoint(x(), y())));
+  setGeometry(QRect(outer + QPoint(frame_.left(), frame_.top()), size()));
   if (!isVisible()) hiddenAt_ = outer;
   if (frame_.isNull()) unframedAt_ = outer;
+  if (asked_) asked_ = OuterBounds();
 }
 
 void Form::KeepOnScreen() {
-  const QRect outer(Left(), Top(), Width(), Height());
+  const QRect outer = OuterBounds();
   const QPoint fitted = FitInto(outer.x(), outer.y(), outer.width(), outer.height(), AvailableAreaFor(outer));
   if (fitted != QPoint(Left(), Top())) MoveOuter(fitted);
 }
@@ -289,11 +332,13 @@ bool Form::event(QEvent *e) {
 // A centred form is centred where it fits on the screen of the window it is centred on, or on
 // the primary screen; a form that keeps to the screen is brought onto the one that holds it.
 namespace {
-QRect OuterBounds(const QWidget *w) {
-  if (const Form *f = qobject_cast<const Form *>(w)) return QRect(f->Left(), f->Top(), f->Width(), f->Height());
+QRect OuterBoundsOf(const QWidget *w) {
+  if (const Form *f = qobject_cast<const Form *>(w)) return f->OuterBounds();
   return w->frameGeometry();
 }
 }  // namespace
+
+bool Form::KeepsToScreen() const { return keepOnScreen_ || (!placed_ && position_ != FormPosition::Designed); }
 
 void Form::ApplyPosition() {
   if (placed_ || position_ == FormPosition::Designed) {
@@ -302,7 +347,7 @@ void Form::ApplyPosition() {
   }
   QWidget *owner = parentWidget();
   const bool onOwner = position_ == FormPosition::OwnerCenter && owner && owner->isVisible();
-  const QRect around = onOwner ? OuterBounds(owner) : PrimaryScreenArea();
+  const QRect around = onOwner ? OuterBoundsOf(owner) : PrimaryScreenArea();
   const QPoint centred = around.center() - QPoint(Width() / 2, Height() / 2);
   MoveOuter(FitInto(centred.x(), centred.y(), Width(), Height(), onOwner ? AvailableAreaFor(around) : AvailableArea()));
 }
@@ -312,6 +357,9 @@ void Form::showEvent(QShowEvent *e) {
     watched_ = windowHandle();
     watched_->installEventFilter(this);
   }
+  // A window shown again goes where it was hidden, by the frame it had: the platform may have
+  // moved its client area meanwhile, or reported a place of the window manager's frame late.
+  if (hiddenAt_ && QPoint(Left(), Top()) != *hiddenAt_) MoveOuter(*hiddenAt_);
   framePolls_ = kFramePolls;
   framePoll_.start();
   TakeFrame();  // where the platform frames a window itself, the frame is known already
@@ -325,6 +373,7 @@ void Form::showEvent(QShowEvent *e) {
 void Form::hideEvent(QHideEvent *e) {
   hiddenAt_ = QPoint(Left(), Top());  // with the frame the window had
   framePoll_.stop();
+  asked_.reset();
   QWidget::hideEvent(e);
   if (e->spontaneous() || Muted()) return;
   if (modalLoop_) {

@@ -108,11 +108,15 @@ class Form : public QWidget {
   // Outer bounds in screen pixels, window frame included, as windows are placed and stored.
   // A window is framed (by the window manager on X11) only once it is shown; that frame
   // counts from then on, also while the window is hidden again. Before its first show a
-  // window has no frame.
+  // window has no frame. A window shown again comes back at the outer place it had when hidden
+  // (or was placed at since). A window that answered a frame with another client size keeps
+  // the bounds it answered with (or was given since) against a report of its old client size
+  // until the frame has settled; other reports are the user's moves and resizes.
   int Left() const;
   int Top() const;
   int Width() const;
   int Height() const;
+  QRect OuterBounds() const { return QRect(Left(), Top(), Width(), Height()); }
   int ClientWidth() const { return width(); }
   int ClientHeight() const { return height(); }
   // Any int32 values: positions and sizes are first brought within kMaxWindowCoord, sizes
@@ -121,8 +125,9 @@ class Form : public QWidget {
   // SetBounds for a place from the settings or from the window's design: from then on, until
   // SetBounds moves it elsewhere, the window's whole frame is kept on the available area of
   // the screen that holds it (AvailableAreaFor) each time it is shown and each time the window
-  // manager reports its frame. Centred forms keep themselves on the screen of the window they
-  // are centred on the same way.
+  // manager reports its frame, and when the screens change while it is shown (a screen goes,
+  // or its size changes). Centred forms keep themselves on the screen of the window they are
+  // centred on the same way.
   void PlaceOnScreen(int left, int top, int width, int height);
   void SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
   void SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
@@ -190,9 +195,15 @@ class Form : public QWidget {
   int NonClientHeight() const;
 
   void ApplyPosition();
+  // Placed from the settings or centred: kept whole on a screen at a show and when the screens
+  // change (one goes, or one's size or available area changes).
+  bool KeepsToScreen() const;
+  void WatchScreens();
+  void ScreensChanged();
   void KeepOnScreen();
   void MoveOuter(QPoint outer);
   void TakeFrame();
+  void KeepAsked();
 
   bool PressDialogButton(const QKeyEvent *e);  // true when a dialog key was taken
   void ShowDefaultButton(QWidget *focused);
@@ -210,6 +221,11 @@ class Form : public QWidget {
   // without moving the client area, which brings no event.
   static constexpr int kFramePollMs = 20, kFramePolls = 3000, kFrameSettlePolls = 50;
   int framePolls_ = 0;
+  // The outer bounds that the shown form settled on when its frame was last reported, or asked
+  // for since, and its client size before it answered that frame: until the frame has settled,
+  // the bounds are asked for again when the window system reports that size.
+  std::optional<QRect> asked_;
+  QSize unanswered_;
   QTimer framePoll_;  // a member, so that no poll outlives the form (or the library it is in)
   QPointer<QWindow> watched_;  // the window system's window, whose events the form sees
 

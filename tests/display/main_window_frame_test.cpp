@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
+#include <functional>
 
 #include "device_setup_form.h"
 #include "histogram_form.h"
@@ -116,8 +117,8 @@ class LibraryWindows : public ::testing::Test {
                  });
   }
 
-  // Until the window manager's frame of `w` is `want` and the form counts the frame that the
-  // window manager gave it, so that no later report of the frame moves it.
+  // Until the window manager's frame of `w` is `want` and the form counts the frame and the
+  // place that the window manager gave it, so that no later report of the frame moves it.
   static ::testing::AssertionResult AwaitFramedAt(const plat::Form *w, const QRect &want) {
     const std::string id = std::to_string(w->winId());
     QRect frame, client;
@@ -126,7 +127,7 @@ class LibraryWindows : public ::testing::Test {
       frame = FrameArea(id), client = ClientArea(id);
       const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
                              frame.bottom() - client.bottom());
-      return frame == want && w->Frame() == margins;
+      return frame == want && w->Frame() == margins && QRect(w->Left(), w->Top(), w->Width(), w->Height()) == want;
     });
     if (!there) there << " (its frame: " << ::testing::PrintToString(frame) << ")";
     return there;
@@ -320,8 +321,9 @@ TEST_F(LibraryWindows, CtrlWCopiesTheWholeWindowWithItsTitleBar) {
 
 // Stored places at every edge and corner of the screen's available area, and one inside it:
 // with its whole frame on the screen, a window opens exactly there, as the window manager
-// frames it, and the settings get that place back. The main window keeps its stored outer
-// size; the histogram and device settings windows have the sizes their frames give them.
+// frames it, hidden and shown again it comes back there, and the settings get that place
+// back. The main window keeps its stored outer size; the histogram and device settings
+// windows have the sizes their frames give them.
 TEST_F(LibraryWindows, PlacesAtTheScreensEdgesAreKeptExactly) {
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   const QSize mainSize(400, 300);
@@ -342,7 +344,7 @@ TEST_F(LibraryWindows, PlacesAtTheScreensEdgesAreKeptExactly) {
   for (Dialog &d : dialogs) {
     d.show(*m);
     ASSERT_TRUE(ShowFramed(d.form(*m)));
-    d.size = d.form(*m)->frameGeometry().size();
+    d.size = QSize(d.form(*m)->Width(), d.form(*m)->Height());
     ASSERT_TRUE(QRect(QPoint(), area.size()).contains(QRect(QPoint(), d.size))) << d.section << " fits on the screen";
   }
   FreeMainWindow();
@@ -378,6 +380,22 @@ TEST_F(LibraryWindows, PlacesAtTheScreensEdgesAreKeptExactly) {
       ASSERT_TRUE(ShowFramed(d.form(*m)));
       EXPECT_TRUE(AwaitFramedAt(d.form(*m), at(p.x, p.y, d.size)));
     }
+    // Hidden until the window manager has taken its frame away, and shown again, each window
+    // is at its place while hidden and comes back exactly there, every time.
+    const auto hiddenAndShown = [&](plat::Form *w, const std::function<void()> &show, const QRect &want) {
+      const std::string id = std::to_string(w->winId()), title = w->windowTitle().toStdString();
+      for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(title + " shown again, " + std::to_string(round));
+        w->hide();
+        ASSERT_TRUE(Await("\"" + title + "\" unframed", [&] { return FrameArea(id).isNull(); }));
+        EXPECT_EQ(QPoint(w->Left(), w->Top()), want.topLeft()) << "hidden";
+        show();
+        ASSERT_TRUE(ShowFramed(w));
+        EXPECT_TRUE(AwaitFramedAt(w, want));
+      }
+    };
+    hiddenAndShown(m, [&] { m->show(); }, mainAt);
+    for (const Dialog &d : dialogs) hiddenAndShown(d.form(*m), [&] { d.show(*m); }, at(p.x, p.y, d.size));
     FreeMainWindow();
     const plat::TIniFile written(dir.file("Vidmora.ini"));
     EXPECT_EQ(QRect(written.ReadInteger("MainWindow", "Left", -7), written.ReadInteger("MainWindow", "Top", -7),
@@ -391,3 +409,4 @@ TEST_F(LibraryWindows, PlacesAtTheScreensEdgesAreKeptExactly) {
 }
 
 }  // namespace
+

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <climits>
 #include <set>
@@ -207,6 +208,33 @@ TEST(FormEvents, PlacedBeforeItsFirstShowItComesUpExactlyThere) {
       EXPECT_EQ(f.frameGeometry().size(), size);
     }
   }
+}
+
+// While the frame settles, the window system reports the client area as it was before the
+// form answered the frame (unframed, taking the whole outer size at the screen's right edge,
+// as a window manager still framing the window may): the form asks for its bounds again, so
+// that a form keeping its outer size (as the main window does) ends with it, whole on the
+// screen.
+TEST(FormEvents, BoundsAnsweringTheFrameHoldAgainstALateReport) {
+  const QRect area = AvailableArea();
+  const QRect want(area.right() + 1 - 200, area.top() + 40, 200, 150);
+  Form f;
+  bool answered = false, lateSeen = false;
+  f.OnFrameChange = [&](Form *, const QMargins &old) {
+    f.SetBounds(f.Left(), f.Top(), f.ClientWidth() + old.left() + old.right(),
+                f.ClientHeight() + old.top() + old.bottom());
+    answered = true;
+    // The late report, once the form's answer has gone out.
+    QTimer::singleShot(0, &f, [&] { f.windowHandle()->setGeometry(want); });
+  };
+  f.OnResize = [&](Form *) { lateSeen = lateSeen || (answered && f.size() == want.size()); };
+  f.PlaceOnScreen(want.x(), want.y(), want.width(), want.height());
+  f.show();
+  ASSERT_TRUE(WaitFor([&] { return lateSeen; })) << "the late report came";
+  EXPECT_TRUE(WaitFor([&] { return f.frameGeometry() == want; }))
+      << "outer " << f.frameGeometry().x() << ", " << f.frameGeometry().y() << ", " << f.frameGeometry().width()
+      << " x " << f.frameGeometry().height();
+  EXPECT_EQ(f.OuterBounds(), want);
 }
 
 TEST(FormEvents, PlacedOnceMovedOrShown) {

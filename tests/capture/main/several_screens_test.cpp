@@ -2,13 +2,16 @@
 // configuration): stored places on the second screen are kept, a window across both goes
 // whole onto the screen that holds most of it, one on no screen onto the primary screen; a
 // place the window system gives a window stays through a hide and a show while it is on a
-// screen; dialogs centred on the main window fit on its screen; and the settings get back
-// where the windows were.
+// screen; a window whose screen goes or shrinks while it is shown comes onto one; dialogs
+// centred on the main window fit on its screen; and the settings get back where the windows
+// were.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScreen>
 #include <QWindow>
 #include <cstdlib>
@@ -32,6 +35,13 @@ inline void PrintTo(const QRect &r, std::ostream *os) {
 }
 inline void PrintTo(const QPoint &p, std::ostream *os) { *os << p.x() << ", " << p.y(); }
 
+// The offscreen platform takes a new screen configuration at run time through its native
+// interface, whose header Qt does not install; the function that hands it out comes first.
+class QPlatformNativeInterface : public QObject {
+ public:
+  virtual void *nativeResourceForIntegration(const QByteArray &resource);
+};
+
 namespace {
 
 // The primary screen at the origin and a lower one to its right, so that below the second
@@ -44,10 +54,12 @@ constexpr char kChildMark[] = "VIDMORA_TWO_SCREENS";
 // A whole test with several main window start-ups in a child, in a sanitizer build too.
 constexpr int kChildBoundMs = 5 * kWaitBoundMs;
 
-// Where FitInto puts a window of `size` that lies on no screen: onto the primary one.
-QPoint OnFirst(QPoint at, QSize size) {
-  return {std::min(at.x(), kFirst.right() + 1 - size.width()), std::min(at.y(), kFirst.bottom() + 1 - size.height())};
+// Where a window of `size` at `at`, past the right or bottom edge of `area`, goes to lie on it.
+QPoint Within(QPoint at, QSize size, const QRect &area) {
+  return {std::min(at.x(), area.right() + 1 - size.width()), std::min(at.y(), area.bottom() + 1 - size.height())};
 }
+// Where FitInto puts a window of `size` that lies on no screen: onto the primary one.
+QPoint OnFirst(QPoint at, QSize size) { return Within(at, size, kFirst); }
 
 class TwoScreens : public ::testing::Test {
  protected:
@@ -234,6 +246,69 @@ TEST_F(TwoScreens, PlacesTheWindowSystemGivesStayWhileOnAScreen) {
     vmapi::CloseDevice();
     const plat::TIniFile ini(dir.file("Vidmora.ini"));
     for (size_t i = 0; i < std::size(windows); ++i) EXPECT_EQ(Stored(ini, windows[i].section), wants[i]);
+  }
+}
+
+// The screens as the offscreen platform takes them at run time: the screens that a window
+// system reports are gone or changed are gone or changed when the call returns.
+void SetScreens(const char *json) {
+  QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+  ASSERT_NE(native, nullptr);
+  using Set = void (*)(const QJsonObject &, QPlatformNativeInterface *);
+  const auto set = reinterpret_cast<Set>(native->nativeResourceForIntegration("setConfiguration"));
+  ASSERT_NE(set, nullptr) << "the platform changes no screens at run time";
+  set(QJsonDocument::fromJson(json).object(), native);
+}
+
+// While the main window and the histogram window are shown, the second screen goes or
+// shrinks: a window that is no longer whole on a screen is brought onto one, as at a show
+// (onto the primary screen for a place on none); one that still is stays. The settings get
+// the new place.
+TEST_F(TwoScreens, WindowsComeOntoAScreenWhenTheirScreenGoesOrShrinks) {
+  if (!OnTwoScreens()) return;
+  constexpr char kFirstOnly[] = R"({"screens": [{"name": "first", "x": 0, "y": 0, "width": 1280, "height": 1024}]})";
+  constexpr char kSecondSmaller[] =
+      R"({"screens": [{"name": "first", "x": 0, "y": 0, "width": 1280, "height": 1024},
+                      {"name": "second", "x": 1280, "y": 0, "width": 800, "height": 600}]})";
+  const struct Row {
+    const char *name;
+    const char *screens;
+    QPoint mainAt, histogramAt;
+    QRect area;  // where the windows end up
+  } rows[] = {
+      {"the second screen goes", kFirstOnly, {1700, 100}, {2000, 300}, kFirst},
+      {"the second screen shrinks", kSecondSmaller, {1700, 100}, {2000, 300}, QRect(1280, 0, 800, 600)},
+      {"the second screen goes, the windows on the first", kFirstOnly, {100, 100}, {300, 500}, kFirst},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    SetScreens(kScreens);
+    ASSERT_EQ(QGuiApplication::screens().size(), 2);
+    ASSERT_NO_FATAL_FAILURE(Open("[MainWindow]\nLeft=" + std::to_string(r.mainAt.x()) + "\nTop=" +
+                                 std::to_string(r.mainAt.y()) + "\nWidth=400\nHeight=300\n[Histogram]\nLeft=" +
+                                 std::to_string(r.histogramAt.x()) + "\nTop=" + std::to_string(r.histogramAt.y()) +
+                                 "\n"));
+    plat::Form *histogram = Main->Histogram;
+    vmapi::ShowWindow(VM_WINDOW_MAIN, 0, nullptr);
+    vmapi::ShowWindow(VM_WINDOW_HISTOGRAM, 0, nullptr);
+    ASSERT_TRUE(Await("both windows shown where they were stored", [&] {
+      return !histogram->Frame().isNull() && Main->frameGeometry().topLeft() == r.mainAt &&
+             histogram->frameGeometry().topLeft() == r.histogramAt;
+    }));
+    SetScreens(r.screens);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const QRect mainWant(Within(r.mainAt, Main->frameGeometry().size(), r.area), Main->frameGeometry().size());
+    const QRect histogramWant(Within(r.histogramAt, histogram->frameGeometry().size(), r.area),
+                              histogram->frameGeometry().size());
+    EXPECT_TRUE(Await("both windows where the screens leave them", [&] {
+      return Main->frameGeometry() == mainWant && histogram->frameGeometry() == histogramWant;
+    })) << "main window " << ::testing::PrintToString(Main->frameGeometry()) << ", histogram window "
+        << ::testing::PrintToString(histogram->frameGeometry());
+    vmapi::CloseDevice();
+    const plat::TIniFile ini(dir.file("Vidmora.ini"));
+    EXPECT_EQ(Stored(ini, "MainWindow"), mainWant.topLeft());
+    EXPECT_EQ(Stored(ini, "Histogram"), histogramWant.topLeft());
   }
 }
 
