@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 extern char **environ;
@@ -140,6 +141,33 @@ std::string DescribeProcess(pid_t pid, const std::string &name, bool stack) {
          Tail(first == std::string::npos ? gdb.output + gdb.errors : gdb.output.substr(first + 1), 12000);
 }
 
+std::string DescribeConnections(pid_t pid) {
+  const ToolRun ss = RunTool({"ss", "-xpn"}, kProbeBoundMs);
+  if (!ss.Succeeded()) return "  its connections: `ss -xpn` " + ss.ended + "\n";
+  // Columns: type, state, two queues, local address and inode, peer address and inode, users.
+  struct Socket {
+    std::string address, peer, users;
+  };
+  std::map<std::string, Socket> byInode;
+  std::vector<std::string> own;
+  std::istringstream lines(ss.output);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream f(line);
+    std::string type, state, rq, sq, address, inode, peerAddress, peer, users;
+    if (!(f >> type >> state >> rq >> sq >> address >> inode >> peerAddress >> peer)) continue;
+    std::getline(f, users);
+    byInode[inode] = {address, peer, users};
+    if (users.find("pid=" + std::to_string(pid) + ",") != std::string::npos) own.push_back(inode);
+  }
+  std::string text;
+  for (const std::string &inode : own) {
+    const auto other = byInode.find(byInode[inode].peer);
+    if (other == byInode.end()) continue;
+    text += "  its connection to " + other->second.address + " of" + other->second.users + "\n";
+  }
+  return text.empty() ? "  no connections\n" : text;
+}
+
 std::string DescribeDisplay() {
   if (!current) return "no X display of this program's own\n";
   const ToolRun probe = RunTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, kProbeBoundMs);
@@ -153,7 +181,7 @@ std::string DescribeDisplay() {
   return text;
 }
 
-XDisplay::XDisplay(int width, int height) {
+XDisplay::XDisplay(int width, int height) : previous_(current) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
     error_ = "no pipe for the display number";
@@ -173,18 +201,22 @@ XDisplay::XDisplay(int width, int height) {
   name_ = ":" + *number;
   setenv("DISPLAY", name_.c_str(), 1);
 
-  const std::string managerLog = LogPath("openbox.log");
-  manager_ = StartServerProcess({"openbox", "--sm-disable"}, managerLog);
-  // The manager has taken the screen once it announces itself on the root window.
-  const ::testing::AssertionResult taken = AwaitChild(manager_, "openbox taking the screen " + name_, [] {
-    return RunXTool({"wmctrl", "-m"}, kProbeBoundMs).has_value();
+  // The manager announces itself on the root window early in its start-up, but a window
+  // mapped before that start-up ends is never managed: it stays unmapped and unlisted. So the
+  // display is ready once the manager runs its --startup command, which it does at that end.
+  const std::string managerLog = LogPath("openbox.log"), started = LogPath(("openbox" + name_ + ".started").c_str());
+  std::filesystem::remove(started);
+  manager_ = StartServerProcess({"openbox", "--sm-disable", "--startup", "touch '" + started + "'"}, managerLog);
+  const ::testing::AssertionResult taken = AwaitChild(manager_, "openbox starting up on " + name_, [&] {
+    return std::filesystem::exists(started) && RunXTool({"wmctrl", "-m"}, kProbeBoundMs).has_value();
   });
   if (!taken) error_ = std::string(taken.message()) + " (packages openbox, wmctrl): " + ReadLog(managerLog);
   if (Ready()) current = this;
 }
 
 XDisplay::~XDisplay() {
-  if (current == this) current = nullptr;
+  if (current == this) current = previous_;
+  if (!name_.empty() && previous_) setenv("DISPLAY", previous_->Name().c_str(), 1);
   EndProcess(manager_);
   EndProcess(server_);
 }

@@ -14,8 +14,9 @@
 
 class XDisplay {
  public:
-  // Starts the server and the manager and waits until the manager has taken the screen.
-  // Both end with the test program, also when it is killed.
+  // Starts the server and the manager and waits until the manager has started up, so that
+  // it manages every window shown from then on. Both end with the test program, also when
+  // it is killed. DISPLAY names this display from then on (and the one before once it ends).
   XDisplay(int width, int height);
   // Ends the manager, then the server.
   ~XDisplay();
@@ -35,6 +36,7 @@ class XDisplay {
  private:
   std::string name_, error_;
   pid_t server_ = 0, manager_ = 0;
+  const XDisplay *previous_ = nullptr;  // Current() before this one
 };
 
 // A program run by RunTool, as it ended.
@@ -59,6 +61,10 @@ std::optional<std::string> RunXTool(const std::vector<std::string> &args, int ti
 // ended, the state of each of its threads, the processor time it has used and the kernel
 // function each thread waits in; with `stack`, the threads' stacks when gdb is at hand.
 std::string DescribeProcess(pid_t pid, const std::string &name, bool stack);
+
+// The local connections of process `pid`, for a failure: for each, the address and the
+// process at the other end (which X server a program is connected to).
+std::string DescribeConnections(pid_t pid);
 
 // The X server and window manager of XDisplay::Current(), for a failure: both processes
 // (with the manager's stacks, and the server's when it does not answer), whether the server

@@ -266,8 +266,28 @@ int PixelsOtherThan(const QImage &shot, QRgb color, QPoint *first) {
   return XDo(args);
 }
 
+// The windows of process `pid` on the X server, whether the window manager lists them or
+// not, with their names and whether they are mapped.
+std::string ServerWindowsOf(pid_t pid) {
+  const ToolRun search = RunTool({"xdotool", "search", "--pid", std::to_string(pid)}, kListingBoundMs);
+  std::istringstream ids(search.output);
+  std::string text = "  its windows on the X server (`xdotool search --pid`: " + search.ended + "):\n";
+  for (std::string id; ids >> id;) {
+    std::istringstream info(RunTool({"xwininfo", "-id", id}, kListingBoundMs).output);
+    std::string line, said = "    " + id;
+    while (std::getline(info, line))
+      if (line.find("Window id:") != std::string::npos)
+        said += line.substr(line.find(id) == std::string::npos ? 0 : line.find(' ', line.find("Window id:") + 11));
+      else if (line.find("Map State:") != std::string::npos || line.find("Override Redirect") != std::string::npos)
+        said += "," + line;
+    text += said + "\n";
+  }
+  return text;
+}
+
 std::string WaitReport(pid_t pid) {
-  std::string text = pid ? DescribeProcess(pid, "the program", true) : "";
+  std::string text =
+      pid ? DescribeProcess(pid, "the program", true) + DescribeConnections(pid) + ServerWindowsOf(pid) : "";
   text += DescribeDisplay();
   const Listings &l = listings();
   text += "window listings (`wmctrl -lp`, each bounded by " + std::to_string(kListingBoundMs) +
