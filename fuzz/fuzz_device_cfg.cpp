@@ -26,7 +26,7 @@ size_t FrameBytes(int32_t width, int32_t height, int32_t bits) {
 }
 }  // namespace
 
-FUZZ_WITHOUT_LEAK_CHECKS()
+FUZZ_APPLICATION_ASAN_OPTIONS()
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   StartFuzzApplication();

@@ -17,9 +17,15 @@
   extern "C" __attribute__((visibility("default"))) const char *__asan_default_options() { \
     return options;                                                                         \
   }
-// Qt and the font library keep allocations until the process ends, which leak checking
-// would report after many inputs: a target that starts the application checks no leaks.
-#define FUZZ_WITHOUT_LEAK_CHECKS() FUZZ_ASAN_OPTIONS("detect_leaks=0")
+// The options of a target that starts the application. Qt and the font library keep
+// allocations until the process ends, which leak checking would report after many inputs:
+// no leak checks. Each allocation records two frames, the allocator and the function that
+// called it: a longer stack is found by walking frame pointers, which Qt's and the system's
+// libraries do not keep, so the walk through them reads stack contents as return addresses
+// and nearly every allocation there stores a new stack, kept to the end of the run (some
+// 180 KB an input in fuzz_main_config). A replay with ASAN_OPTIONS=malloc_context_size=30:
+// fast_unwind_on_malloc=0 gives whole stacks.
+#define FUZZ_APPLICATION_ASAN_OPTIONS() FUZZ_ASAN_OPTIONS("detect_leaks=0:malloc_context_size=2")
 // The fast targets allocate and free a lot for each input and run thousands of inputs a
 // second: a quarantine of 16 MiB (far more than an input frees, so whatever an input frees
 // stays poisoned until the input ends) keeps their memory warm, and each allocation records

@@ -10,7 +10,7 @@
 #include "vm_cfg.h"
 #include "window_item.h"
 
-FUZZ_WITHOUT_LEAK_CHECKS()
+FUZZ_APPLICATION_ASAN_OPTIONS()
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   StartFuzzApplication();

@@ -14,7 +14,7 @@
 #include "recording_dialogs.h"
 #include "vm_dynlib.h"
 
-FUZZ_WITHOUT_LEAK_CHECKS()
+FUZZ_APPLICATION_ASAN_OPTIONS()
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "tv_standards_form.h"
 #include "vm_cfg.h"
 
-FUZZ_WITHOUT_LEAK_CHECKS()
+FUZZ_APPLICATION_ASAN_OPTIONS()
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   StartFuzzApplication();
