@@ -1,14 +1,14 @@
 // The display tests' own tools: a program run to its end or to a bound, with what it wrote
 // and how it ended; and what a wait that timed out says it saw, of a child that does not
-// answer and of the display's X server and window manager.
+// answer (a host with its window shown) and of the display's X server and window manager.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <string>
 #include <vector>
 
+#include "host_process.h"
 #include "x_display.h"
 #include "x_windows.h"
 
@@ -48,17 +48,15 @@ INSTANTIATE_TEST_SUITE_P(Tools, RunToolCase, ::testing::ValuesIn(kToolCases),
 
 bool GdbAtHand() { return RunTool({"gdb", "--version"}, 20000).Succeeded(); }
 
-// A child that has stopped: a wait for it times out, and its failure says where the child is
-// and that the display's server answers and its window manager runs.
-TEST(WaitReport, ATimedOutWaitSaysWhereTheChildAndTheDisplayAre) {
-  char sleep[] = "sleep", seconds[] = "60";
-  char *argv[] = {sleep, seconds, nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawnp(&pid, sleep, nullptr, nullptr, argv, environ), 0);
-  kill(pid, SIGSTOP);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
-  ASSERT_TRUE(WIFSTOPPED(status));
+class WaitReport : public HostProcess, public ::testing::Test {};
+
+// A wait for what a host with its window shown never brings times out, and its failure says
+// where the host is, which X server it is connected to and its window there, and that the
+// display's server answers and its window manager runs.
+TEST_F(WaitReport, ATimedOutWaitSaysWhereTheChildAndTheDisplayAre) {
+  Copy({"VidmoraTest"});  // without its capture library: only its refusal, "Ошибка"
+  ASSERT_TRUE(Start(dir.path()));
+  ASSERT_TRUE(AwaitWindow(pid, "Ошибка"));
 
   const ::testing::AssertionResult waited = AwaitSeen(
       pid, "nothing", [] { return false; }, [] { return std::string("what was seen"); }, 200);
@@ -66,12 +64,16 @@ TEST(WaitReport, ATimedOutWaitSaysWhereTheChildAndTheDisplayAre) {
   const std::string report = waited.message(), child = "the program (process " + std::to_string(pid) + "): ";
   const XDisplay *display = XDisplay::Current();
   ASSERT_NE(display, nullptr);
+  const std::string server = std::to_string(display->ServerPid());
   for (const std::string &said : std::vector<std::string>{
            "did not come within 0 s: nothing (what was seen)\n",
-           child + "runs\n  thread " + std::to_string(pid) + " (sleep): state T",
-           GdbAtHand() ? "stacks (gdb: exit code 0):\nThread 1 " : "(no stacks: gdb is not at hand)",
+           child + "runs\n  thread " + std::to_string(pid) + " (VidmoraTest): state ",
+           GdbAtHand() ? "stacks (gdb: exit code 0):\nThread " : "(no stacks: gdb is not at hand)",
+           "  its connection to @/tmp/.X11-unix/X" + display->Name().substr(1) + " of users:((\"Xvfb\",pid=" + server,
+           "  its windows on the X server (`xdotool search --pid`: exit code 0):\n",
+           "Map State: IsViewable",
            "the X server " + display->Name() + " answers `xprop -root`: exit code 0 after ",
-           "the X server Xvfb (process " + std::to_string(display->ServerPid()) + "): runs\n",
+           "the X server Xvfb (process " + server + "): runs\n",
            "the window manager openbox (process " + std::to_string(display->ManagerPid()) + "): runs\n",
            "window listings (`wmctrl -lp`, each bounded by 5000 ms) since the wait began: ",
        })
@@ -80,7 +82,6 @@ TEST(WaitReport, ATimedOutWaitSaysWhereTheChildAndTheDisplayAre) {
   kill(pid, SIGKILL);
   ASSERT_TRUE(WaitFor([&] { return Ended(pid).has_value(); }));
   EXPECT_EQ(DescribeProcess(pid, "the program", false), child + "ended (signal 9)\n");
-  waitpid(pid, nullptr, 0);
 }
 
 }  // namespace

@@ -156,6 +156,8 @@ std::string DescribeConnections(pid_t pid) {
     std::string type, state, rq, sq, address, inode, peerAddress, peer, users;
     if (!(f >> type >> state >> rq >> sq >> address >> inode >> peerAddress >> peer)) continue;
     std::getline(f, users);
+    users.erase(0, users.find_first_not_of(' '));
+    users.erase(users.find_last_not_of(' ') + 1);
     byInode[inode] = {address, peer, users};
     if (users.find("pid=" + std::to_string(pid) + ",") != std::string::npos) own.push_back(inode);
   }
@@ -163,7 +165,7 @@ std::string DescribeConnections(pid_t pid) {
   for (const std::string &inode : own) {
     const auto other = byInode.find(byInode[inode].peer);
     if (other == byInode.end()) continue;
-    text += "  its connection to " + other->second.address + " of" + other->second.users + "\n";
+    text += "  its connection to " + other->second.address + " of " + other->second.users + "\n";
   }
   return text.empty() ? "  no connections\n" : text;
 }

@@ -276,8 +276,8 @@ std::string ServerWindowsOf(pid_t pid) {
     std::istringstream info(RunTool({"xwininfo", "-id", id}, kListingBoundMs).output);
     std::string line, said = "    " + id;
     while (std::getline(info, line))
-      if (line.find("Window id:") != std::string::npos)
-        said += line.substr(line.find(id) == std::string::npos ? 0 : line.find(' ', line.find("Window id:") + 11));
+      if (const size_t at = line.find("Window id: "); at != std::string::npos)
+        said = "    " + line.substr(at + 11);  // its id and name
       else if (line.find("Map State:") != std::string::npos || line.find("Override Redirect") != std::string::npos)
         said += "," + line;
     text += said + "\n";
