@@ -80,7 +80,7 @@ TEST_F(WaitReport, ATimedOutWaitSaysWhereTheChildAndTheDisplayAre) {
     EXPECT_NE(report.find(said), std::string::npos) << "says: " << said << "\nin:\n" << report;
 
   kill(pid, SIGKILL);
-  ASSERT_TRUE(WaitFor([&] { return Ended(pid).has_value(); }));
+  ASSERT_TRUE(WaitFor([&] { return ::Ended(pid).has_value(); }));
   EXPECT_EQ(DescribeProcess(pid, "the program", false), child + "ended (signal 9)\n");
 }
 
