@@ -1,11 +1,18 @@
-// What this process holds in memory, as the kernel counts it: its resident size now and at
-// its peak, which a test may lower to the present size to watch one step.
+// What a process holds in memory, as the kernel counts it: this process's resident size now
+// and at its peak, which a test may lower to the present size to watch one step, and the
+// figures of /proc/<pid>/status of any process.
 #pragma once
 
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 // Resident bytes of this process (/proc/self/statm).
 inline size_t ResidentBytes() {
@@ -17,17 +24,19 @@ inline size_t ResidentBytes() {
   return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
 }
 
-// The most this process has had resident since the last ResetPeakResident (VmHWM).
-inline size_t PeakResidentBytes() {
-  size_t kib = 0;
-  if (FILE *f = std::fopen("/proc/self/status", "r")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, f))
-      if (std::sscanf(line, "VmHWM: %zu kB", &kib) == 1) break;
-    std::fclose(f);
-  }
-  return kib * 1024;
+// A "Name:  1234 kB" figure of /proc/<pid>/status in bytes; 0 when it is not there (the
+// program has let go of its memory, or has ended).
+inline uint64_t StatusBytes(const std::string &pid, const char *name) {
+  std::ifstream in("/proc/" + pid + "/status");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t at = text.find(std::string("\n") + name + ":");
+  return at == std::string::npos ? 0 : std::strtoull(text.c_str() + at + std::strlen(name) + 2, nullptr, 10) * 1024;
 }
+inline uint64_t StatusBytes(pid_t pid, const char *name) { return StatusBytes(std::to_string(pid), name); }
+inline uint64_t OwnStatusBytes(const char *name) { return StatusBytes(std::string("self"), name); }
+
+// The most this process has had resident since the last ResetPeakResident (VmHWM).
+inline size_t PeakResidentBytes() { return OwnStatusBytes("VmHWM"); }
 
 // Lowers the peak to what is resident now; false where the system does not let it.
 inline bool ResetPeakResident() {

@@ -23,6 +23,7 @@
 
 #include "form1.h"
 #include "memory_cgroup.h"
+#include "process_memory.h"
 #include "recording_dialogs.h"
 #include "spawn_program.h"
 #include "test_files.h"
@@ -174,14 +175,6 @@ TEST_F(HostEndToEnd, ProgramRunsAndExitsCleanly) {
   EXPECT_NE(ini.find("LibraryName=Zy310vx.so"), std::string::npos) << ini;
   EXPECT_TRUE(std::filesystem::exists(dir.file("Vidmora.sav")));
   EXPECT_FALSE(std::filesystem::exists(recording));
-}
-
-// A "Name:  1234 kB" figure of /proc/<pid>/status in bytes; 0 when it is not there (the
-// program has let go of its memory, or has ended).
-uint64_t StatusBytes(pid_t pid, const char *name) {
-  const std::string text = ReadFileBytes("/proc/" + std::to_string(pid) + "/status");
-  const size_t at = text.find(std::string("\n") + name + ":");
-  return at == std::string::npos ? 0 : std::strtoull(text.c_str() + at + std::strlen(name) + 2, nullptr, 10) * 1024;
 }
 
 // The recording block of process `pid` as its mappings show it: the largest anonymous

@@ -18,6 +18,7 @@
 
 #include "frame_storage.h"
 #include "memory_cgroup.h"
+#include "process_memory.h"
 #include "test_files.h"
 #include "vm_memory.h"
 
@@ -257,13 +258,6 @@ ChildBlock InChild(const std::function<ChildBlock()> &work, int &status) {
   close(fds[0]);
   if (pid > 0) waitpid(pid, &status, 0);
   return report;
-}
-
-// A "Vm...:" figure of /proc/self/status in bytes.
-uint64_t OwnStatusBytes(const char *name) {
-  const std::string text = ReadFileBytes("/proc/self/status");
-  const size_t at = text.find(std::string("\n") + name + ":");
-  return at == std::string::npos ? 0 : std::strtoull(text.c_str() + at + std::strlen(name) + 2, nullptr, 10) * 1024;
 }
 
 // Memory mode in a child whose address space or data may grow by 1 GiB: the block fits in it,
