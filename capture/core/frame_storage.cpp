@@ -227,9 +227,13 @@ int64_t TFrameStorage::GetDiskSize() const {
   return 0;
 }
 
+uint64_t TFrameStorage::MemoryBlockBytes() const {
+  return BoundedSpace(plat::GlobalMemoryStatus().availBytes, F.MemoryReserve);
+}
+
 bool TFrameStorage::AllocMemory() {
   Release();  // a block or file held before would otherwise be lost
-  const uint64_t sizeBytes = BoundedSpace(plat::GlobalMemoryStatus().availBytes, F.MemoryReserve);
+  const uint64_t sizeBytes = MemoryBlockBytes();
   if (sizeBytes == 0) return false;
   F.Memory = static_cast<uint8_t *>(plat::VirtualAlloc(sizeBytes));
   if (!F.Memory) return false;

@@ -79,6 +79,9 @@ class TFrameStorage {
   int64_t GetDiskFree() const;
   int64_t GetDiskSize() const;
 
+  // The block memory mode would take now: what the process can be given less MemoryReserve,
+  // at most StorageMaxBytes; 0 when nothing is left, and then no commit runs.
+  uint64_t MemoryBlockBytes() const;
   bool AllocMemory();
   bool OpenFile(const std::string &Name);
   void Release();

@@ -123,11 +123,15 @@ void TMain::CreateFrameStorage() {
     MainConfig.Allocation = StorageFile;
   // No device is open yet: the commit lets the events run, so that the program can end. In
   // memory mode it is the long step of the start, and no window of the program shows yet: the
-  // notice shows meanwhile that the start is under way.
+  // notice shows meanwhile that the start is under way. Without a block to commit there is no
+  // such step, and no word either: a host may run unattended, and the buffer's zero capacity
+  // (and the file at the next start) is the whole answer.
   std::optional<TStartNotice> notice;
-  if (MainConfig.Allocation == StorageMemory && qobject_cast<QApplication *>(QCoreApplication::instance()))
+  if (MainConfig.Allocation == StorageMemory && FrameStorage->MemoryBlockBytes() > 0 &&
+      qobject_cast<QApplication *>(QCoreApplication::instance()))
     notice.emplace();
-  CommitStopped = !SetStorageAllocation(*FrameStorage, static_cast<uint8_t>(MainConfig.Allocation), true);
+  CommitStopped = SetStorageAllocation(*FrameStorage, static_cast<uint8_t>(MainConfig.Allocation), true) ==
+                  AllocationOutcome::Stopped;
 }
 
 void TMain::CreateChildWindows() {

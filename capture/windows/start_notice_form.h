@@ -12,7 +12,8 @@ class TStartNotice : public plat::Form {
   Q_OBJECT
 
  public:
-  // Shown at once, in the middle of the screen, without a frame; it goes with the object.
+  // Shown at once, in the middle of the screen, without a frame, as wide as its text needs in
+  // the application's font; it goes with the object.
   TStartNotice();
 
   QLabel *Text;

@@ -102,7 +102,7 @@ void TStorageDialog::CreateControls() {
   SetDialogButtons(Button1, nullptr);
 }
 
-bool SetStorageAllocation(TFrameStorage &Storage, uint8_t Mode, bool AnswerEvents) {
+AllocationOutcome SetStorageAllocation(TFrameStorage &Storage, uint8_t Mode, bool AnswerEvents) {
   std::optional<plat::WaitCursor> wait;
   std::optional<plat::CommitAnswersEvents> events;
   std::optional<plat::CommitStopsOnSignal> onSignal;
@@ -114,14 +114,8 @@ bool SetStorageAllocation(TFrameStorage &Storage, uint8_t Mode, bool AnswerEvent
       onSignal.emplace();
   }
   Storage.SetAllocation(Mode);
-  const bool stopped = (events && events->Stopped()) || (onSignal && onSignal->Stopped());
-  const bool refused = wait && !stopped && Storage.F.Allocation != StorageMemory;
-  events.reset();
-  onSignal.reset();
-  wait.reset();
-  // A block that could not be had leaves the buffer without capacity: the user learns why.
-  if (refused) plat::ShowMessage(kNoMemory);
-  return !stopped;
+  if ((events && events->Stopped()) || (onSignal && onSignal->Stopped())) return AllocationOutcome::Stopped;
+  return wait && Storage.F.Allocation != StorageMemory ? AllocationOutcome::NoBlock : AllocationOutcome::Done;
 }
 
 void TStorageDialog::FormCreate() {
@@ -147,7 +141,12 @@ void TStorageDialog::Execute(TFrameStorage *Storage_, double FrameTime_) {
 
 void TStorageDialog::BoxAllocationSelect(QObject *Sender) {
   if (!Storage) return;
-  if (Sender) CommitStopped = !SetStorageAllocation(*Storage, uint8_t(BoxAllocation->currentIndex() + 1));
+  if (Sender) {
+    const AllocationOutcome outcome = SetStorageAllocation(*Storage, uint8_t(BoxAllocation->currentIndex() + 1));
+    CommitStopped = outcome == AllocationOutcome::Stopped;
+    // The user has just chosen memory and sees the buffer left without capacity: they learn why.
+    if (outcome == AllocationOutcome::NoBlock) plat::ShowMessage(kNoMemory);
+  }
   const TFrameStorageFields &f = Storage->F;
   St1->setText(QString::asprintf("%7.2f", double(f.CapacityBytes) / 1048576.0));
   St2->setText(QString::number(f.Capacity));

@@ -28,10 +28,14 @@ QString TimeToText(double Seconds);
 // commit. Only where no capture runs: its frames, and a host callback that closes the
 // library, would otherwise meet the buffer half made. Without it no event runs, and a SIGINT
 // or SIGTERM that the program catches stops the commit instead, so that the program's answer
-// to it (its end) follows within a moment. False when the commit was stopped: the buffer is
-// then left without allocation. A memory block that the system cannot give (not stopped so)
-// is told in a message.
-bool SetStorageAllocation(TFrameStorage &Storage, uint8_t Mode, bool AnswerEvents = false);
+// to it (its end) follows within a moment. It shows no message: the caller tells the user
+// what it has to.
+enum class AllocationOutcome {
+  Done,     // the mode is taken (a file that cannot be created leaves no capacity, as ever)
+  Stopped,  // the commit was stopped: the buffer is left without allocation
+  NoBlock,  // memory mode got no block from the system: the buffer is left without allocation
+};
+AllocationOutcome SetStorageAllocation(TFrameStorage &Storage, uint8_t Mode, bool AnswerEvents = false);
 
 class TStorageDialog : public plat::Form {
   Q_OBJECT

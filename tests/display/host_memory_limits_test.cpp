@@ -2,7 +2,7 @@
 // test's own: in a memory cgroup and under an address-space limit its window comes and shows
 // live video with the library's main window shown, and it ends on SIGTERM, never killed, with
 // memory mode kept (its block was had). Where no block can be had (a reserve beyond all the
-// memory there is), the library's message comes first, then the host's window, and the
+// memory there is), the host's window comes the same way, with no message to answer, and the
 // settings keep no memory mode.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -61,13 +61,8 @@ TEST_P(HostMemoryLimits, TheWindowComesAndTheProgramEndsAsAlways) {
     return !l.addressBytes || setrlimit(RLIMIT_AS, &limit) == 0;
   });
   ASSERT_GT(pid, 0);
-  if (!l.block) {
-    std::string message;
-    ASSERT_TRUE(AwaitWindow(pid, "VidmoraTest", &message)) << "the library's message";
-    ASSERT_TRUE(Step("answering the message", [&] { return XDoOn(message, {"key", "Return"}); },
-                     [&] { return AwaitNoWindow(pid, "VidmoraTest"); }));
-  }
-  // Live video in the host's picture, drawn from the frames that run through the library.
+  // Live video in the host's picture, drawn from the frames that run through the library;
+  // nobody answers anything on the way, not even where no block can be had.
   std::string host;
   ASSERT_TRUE(AwaitWindow(pid, kHostTitle, &host));
   ASSERT_TRUE(AwaitDrawn(pid, host));

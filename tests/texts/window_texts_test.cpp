@@ -2,14 +2,17 @@
 // window fits its control in the font the control is drawn with: labels, push, tool, check
 // and radio buttons, group titles, status panels and the rows of grids, lists and trees. One
 // table row per window (and state), each brought up on the simulated device and filled with
-// the values it shows.
+// the values it shows; the start notice also in the fonts of desktops.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QFontInfo>
 #include <QLabel>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
@@ -20,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "about_form.h"
@@ -30,6 +34,7 @@
 #include "histogram_form.h"
 #include "main_window_env.h"
 #include "recording_dialogs.h"
+#include "start_notice_form.h"
 #include "storage_dialog_form.h"
 #include "test_paths.h"
 #include "tv_standards_form.h"
@@ -183,6 +188,18 @@ std::string Lines(const Cuts &cuts) {
   return all;
 }
 
+// The application's font while the object lives; the one before afterwards.
+class ApplicationFont {
+ public:
+  explicit ApplicationFont(const QFont &font) : before_(QApplication::font()) { QApplication::setFont(font); }
+  ~ApplicationFont() { QApplication::setFont(before_); }
+  ApplicationFont(const ApplicationFont &) = delete;
+  ApplicationFont &operator=(const ApplicationFont &) = delete;
+
+ private:
+  QFont before_;
+};
+
 // The simulated device reports a progressive signal through this stand-in.
 void VM_CALL ReportProgressive(TTvSignal *s) { *s = TTvSignal{0, 64000, 944, 313, 768, 288, 158, 22, 0, 0}; }
 
@@ -312,6 +329,22 @@ TEST_F(WindowTexts, EveryTextFitsItsControl) {
          ASSERT_TRUE(host.Connected());
          host.show();
          check(host);
+       }},
+      {"start notice, in the fonts of desktops",
+       [](WindowTexts &, TMain &, const std::function<void(QWidget &)> &check) {
+         // The default font of a desktop, a metric twin of Arial that needs a tenth less
+         // width, and a larger desktop font.
+         const std::pair<const char *, int> fonts[] = {{"DejaVu Sans", 9}, {"Liberation Sans", 9}, {"DejaVu Sans", 12}};
+         for (const auto &[family, points] : fonts) {
+           SCOPED_TRACE(std::string(family) + " " + std::to_string(points) + " pt");
+           const QFont font(family, points);
+           ASSERT_EQ(QFontInfo(font).family(), family) << "the font is not installed";
+           const ApplicationFont used(font);
+           TStartNotice notice;
+           check(notice);
+           EXPECT_TRUE(notice.rect().contains(notice.Text->geometry())) << "the text goes past the window";
+           EXPECT_TRUE(notice.rect().contains(notice.Busy->geometry())) << "the bar goes past the window";
+         }
        }},
   };
   for (const WindowCase &c : cases) {

@@ -28,6 +28,7 @@
 #include "wait_for.h"
 #include "storage_dialog_form.h"
 #include "test_files.h"
+#include "vidmora_api_impl.h"
 #include "vm_cfg.h"
 #include "vm_controls.h"
 #include "vm_inifile.h"
@@ -353,21 +354,28 @@ TEST_F(MainFormTest, MemoryModeAtStartUpShowsANoticeAndTheWaitCursorWhileItCommi
 }
 
 // A memory block that cannot be had at start-up (here the reserve exceeds what is left)
-// leaves the buffer without capacity and is told once; the settings then keep no memory mode,
-// so the next start takes the buffer file without a word.
-TEST_F(MainFormTest, AMemoryBlockThatCannotBeHadIsToldOnceAndTheNextStartTakesTheFile) {
+// leaves the buffer without capacity, and the open returns without a word, as an unattended
+// host needs: no message box and, with no commit to wait for, no notice. The settings then
+// keep no memory mode, so the next start takes the buffer file.
+TEST_F(MainFormTest, AMemoryBlockThatCannotBeHadAtStartUpLeavesNoCapacityWithoutAWord) {
   WriteIni(std::string(kZyDevice) + "[StorageDialog]\nAllocation=2\nMemorySpaceReserved=64\n");
   const plat::MemoryFigures figures{32 << 20, 1ull << 32};
   plat::SetMemoryFiguresOverride(&figures);
-  TMain *m = Start();
-  EXPECT_EQ(m->FrameStorage->F.Allocation, StorageNone);
-  EXPECT_EQ(m->FrameStorage->F.Capacity, 0u);
-  EXPECT_EQ(dialogs_.texts(), std::vector<QString>{"Недостаточно памяти для буфера видеозаписи !"});
-  Stop();
+  NoticeShows shows;
+  ASSERT_EQ(vmapi::OpenDevice(0), Vidmora_Ok);
+  EXPECT_EQ(dialogs_.texts(), std::vector<QString>{});
+  EXPECT_EQ(shows.count, 0);
+  EXPECT_EQ(Main->FrameStorage->F.Allocation, StorageNone);
+  EXPECT_EQ(vmapi::GetCapacity(), 0);
+  ASSERT_EQ(vmapi::StartCapture(&HostFrameCallback, nullptr), Vidmora_Ok);
+  EXPECT_EQ(vmapi::StartRec(), Vidmora_NoCapacity);
+  vmapi::CloseDevice();
+  EXPECT_NE(Ini().find("Allocation=0\n"), std::string::npos) << Ini();
   dialogs_.messages.clear();
-  m = Start();
-  EXPECT_EQ(m->FrameStorage->F.Allocation, StorageFile);
-  EXPECT_TRUE(dialogs_.messages.empty());
+  ASSERT_EQ(vmapi::OpenDevice(0), Vidmora_Ok);
+  EXPECT_EQ(Main->FrameStorage->F.Allocation, StorageFile);
+  EXPECT_EQ(dialogs_.texts(), std::vector<QString>{});
+  vmapi::CloseDevice();
 }
 
 // A request to quit the application while start-up commits the memory block (a signal to
