@@ -79,8 +79,8 @@ class TFrameStorage {
   std::string GetTempFile() const;  // file name part of FileName
   void SetTempDir(const std::string &Dir);    // a missing folder is not taken
   void SetTempFile(const std::string &Name);  // "" means the default name
-  // The system's settings files and its library, which the buffer never takes, nor anything
-  // named like them, a library or the program in their folders.
+  // Gives the system's settings files and its library: the buffer never takes them, nor, in
+  // their folders, a file of their names, one of their save files, a library or the program.
   void SetSystemFiles(std::vector<std::string> Paths);
 
   // Free and total bytes of what holds the buffer: the file's file system in disk mode, the
