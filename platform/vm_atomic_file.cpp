@@ -23,7 +23,6 @@ thread_local std::string lastError;
 
 // A temporary file is named "<name>.saving-" and six letters or digits that mkstemp picks; a
 // name no user would give a file of their own, since leftovers of that name are removed.
-constexpr char kTempInfix[] = ".saving-";
 constexpr size_t kTempSuffixLen = 6;
 
 bool fail(const std::string &what) {
@@ -93,7 +92,7 @@ void syncFolder(const std::string &path) {
 }
 
 bool isTempOf(const char *entry, const std::string &base) {
-  const std::string prefix = base + kTempInfix;
+  const std::string prefix = base + kSaveTempInfix;
   const size_t n = std::strlen(entry);
   if (n != prefix.size() + kTempSuffixLen || prefix.compare(0, prefix.size(), entry, prefix.size()) != 0)
     return false;
@@ -187,7 +186,7 @@ bool WriteFileAtomic(const std::string &path, std::string_view bytes) {
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-    temp = target + kTempInfix + std::string(kTempSuffixLen, 'X');
+    temp = target + kSaveTempInfix + std::string(kTempSuffixLen, 'X');
     fd = ::mkstemp(temp.data());
     if (fd < 0 && exists) {
       const std::string why = "cannot create a file beside " + target + " (" + std::strerror(errno) + ")";

@@ -11,6 +11,10 @@
 
 namespace plat {
 
+// A replacing write's temporary file is named after the file, this text and six letters or
+// digits.
+inline constexpr char kSaveTempInfix[] = ".saving-";
+
 // At most `limitBytes` of the file at `path` into `bytes`. Only a regular file is opened (a
 // symbolic link to one is followed); a pipe, device, socket or folder there is never
 // opened and counts as missing. `writable` asks for read and write access, so that a file

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -86,6 +87,13 @@ std::string SystemTempDir() {
 
 namespace {
 constexpr int kBufferFileFlags = O_RDWR | O_DSYNC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+// The extended attribute that marks a file the buffer made.
+constexpr char kBufferMark[] = "user.vidmora.recording";
+
+bool Marked(int fd) { return fgetxattr(fd, kBufferMark, nullptr, 0) >= 0; }
+
+// Whether the name holds a marked file; a link, which bears no mark of its own, is not one.
+bool NameMarked(const std::string &name) { return lgetxattr(name.c_str(), kBufferMark, nullptr, 0) >= 0; }
 
 // Opens the file with the buffer's flags, locked against every other opener; -1 otherwise.
 int OpenLocked(const std::string &name, int extraFlags) {
@@ -98,32 +106,50 @@ int OpenLocked(const std::string &name, int extraFlags) {
 }
 
 // Opens a regular file of that name that is ours and has no other name, locked against every
-// other opener, or creates one; -1 when something else lies there or the file is in use. A
-// link at the name is never followed: the link itself is removed, and so is a file of
-// another user or one that has more than one name (its owner and its other names keep its
-// contents).
-int OpenOwnRegularFile(const std::string &name) {
+// other opener, or creates one; -1 when something else lies there, the file is in use, or
+// (without `takeUnmarked`) what lies there is not a marked file. A link at the name is never
+// followed: the link itself is removed, and so is a file of another user or one that has more
+// than one name (its owner and its other names keep its contents).
+int OpenOwnRegularFile(const std::string &name, bool takeUnmarked, bool *foreign) {
   struct stat st;
+  bool existing = false;
   if (lstat(name.c_str(), &st) == 0) {
+    if (!takeUnmarked && !NameMarked(name)) {
+      *foreign = true;
+      return -1;
+    }
     if (S_ISLNK(st.st_mode)) unlink(name.c_str());
     else if (!S_ISREG(st.st_mode)) return -1;  // a device, a pipe, a socket or a folder is not ours
+    else existing = true;
   }
-  const int fd = OpenLocked(name, 0);
+  // A name found free is taken only while it still is.
+  int fd = OpenLocked(name, existing ? 0 : O_EXCL);
   if (fd < 0) return -1;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return -1;
   }
-  if (st.st_nlink == 1 && st.st_uid == geteuid()) return fd;
-  unlink(name.c_str());
-  close(fd);
-  return OpenLocked(name, O_EXCL);
+  // The file held now is looked at again: another may have been put at the name since.
+  if (existing && !takeUnmarked && !Marked(fd)) {
+    close(fd);
+    *foreign = true;
+    return -1;
+  }
+  if (st.st_nlink != 1 || st.st_uid != geteuid()) {
+    unlink(name.c_str());
+    close(fd);
+    fd = OpenLocked(name, O_EXCL);
+  }
+  if (fd >= 0) fsetxattr(fd, kBufferMark, "", 0, 0);  // a file system without attributes keeps no mark
+  return fd;
 }
 }  // namespace
 
-int CreateWriteThroughFile(const std::string &name) {
+int CreateWriteThroughFile(const std::string &name, bool takeUnmarked, bool *foreign) {
+  bool unmarked = false;
   // Truncation waits for the lock, so a file another opener holds keeps its contents.
-  int fd = OpenOwnRegularFile(name);
+  const int fd = OpenOwnRegularFile(name, takeUnmarked, &unmarked);
+  if (foreign) *foreign = unmarked;
   if (fd < 0) return -1;
   if (ftruncate(fd, 0) != 0) {
     close(fd);
@@ -133,11 +159,14 @@ int CreateWriteThroughFile(const std::string &name) {
   return fd;
 }
 
-void CloseFile(int fd) {
-  if (fd >= 0) close(fd);
+void CloseAndDeleteFile(int fd, const std::string &name) {
+  if (fd < 0) return;
+  struct stat held, named;
+  if (fstat(fd, &held) == 0 && lstat(name.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+      held.st_ino == named.st_ino)
+    unlink(name.c_str());
+  close(fd);
 }
-
-void DeleteFile(const std::string &name) { unlink(name.c_str()); }
 
 bool WriteAt(int fd, const void *data, size_t sizeBytes, uint64_t offsetBytes) {
   const char *bytes = static_cast<const char *>(data);

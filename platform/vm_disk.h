@@ -29,13 +29,18 @@ std::string IncludeTrailingPathDelimiter(const std::string &dir);
 std::string SystemTempDir();
 
 // Creates `name` anew for reading and writing, with every write reaching the disk before it
-// returns, and locked against every other opener. An existing regular file of that name is
-// emptied, unless another opener holds it: then it is left alone. A link at the name is
-// never followed (it is replaced by a new file), and a device, pipe, socket or folder there
-// is neither opened nor removed. Returns the descriptor, or -1.
-int CreateWriteThroughFile(const std::string &name);
-void CloseFile(int fd);
-void DeleteFile(const std::string &name);
+// returns, and locked against every other opener. The file gets the buffer's mark (an
+// extended attribute, where the file system keeps them), so that a later run knows it as a
+// buffer file. An existing regular file of that name is emptied and used when it bears the
+// mark or `takeUnmarked` is set, unless another opener holds it: then it is left alone. A
+// link at the name is never followed (it is replaced by a new file), and a device, pipe,
+// socket or folder there is neither opened nor removed. Without `takeUnmarked`, anything at
+// the name but a marked file is left as it is, and `*foreign` (when given) says so. Returns
+// the descriptor, or -1.
+int CreateWriteThroughFile(const std::string &name, bool takeUnmarked, bool *foreign = nullptr);
+// Closes `fd` and removes `name` when it still names that file (a file put at the name
+// since is not the one opened, and keeps its bytes).
+void CloseAndDeleteFile(int fd, const std::string &name);
 // All `sizeBytes` at `offsetBytes`, or false (disk full, file size limit, read error or end
 // of file). Interrupted and partial transfers are continued.
 bool WriteAt(int fd, const void *data, size_t sizeBytes, uint64_t offsetBytes);

@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 #include <limits.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +64,18 @@ std::string ModuleFileName(const void *address) {
   char real[PATH_MAX];
   if (::realpath(name.c_str(), real)) return real;
   return name;
+}
+
+std::vector<std::string> LoadedModuleFiles() {
+  std::vector<std::string> files;
+  ::dl_iterate_phdr(
+      [](dl_phdr_info *info, size_t, void *out) {
+        if (info->dlpi_name && info->dlpi_name[0] == '/')  // the program and the kernel's own have none
+          static_cast<std::vector<std::string> *>(out)->push_back(info->dlpi_name);
+        return 0;
+      },
+      &files);
+  return files;
 }
 
 std::string ExtractFilePath(const std::string &path) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -25,6 +26,8 @@ std::string ProgramPath();
 std::string ProgramDir();
 // Full path of the shared object (or program) that contains `address`.
 std::string ModuleFileName(const void *address);
+// The files of the shared objects loaded in this process, as the loader names them.
+std::vector<std::string> LoadedModuleFiles();
 
 // Folder part of a path, with its trailing "/" ("" when there is none).
 std::string ExtractFilePath(const std::string &path);

@@ -2,7 +2,8 @@
 # Installs the named Debian packages that are not installed yet. While another package
 # manager runs (a desktop's automatic updates just after it boots, another install), it waits
 # for it, saying so, up to APT_LOCK_WAIT_S seconds (300 by default) over the whole run, and
-# then goes on; any other failure ends it with the package manager's own message and status.
+# goes on once the lock is let go; a lock held past the wait, like any other failure, ends it
+# with the package manager's own message and status.
 set -euo pipefail
 missing=()
 for p in "$@"; do

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
+#include "frame_storage_name.h"
 #include "frame_storage_pack.h"
 #include "vm_disk.h"
 #include "vm_dynlib.h"
@@ -178,12 +180,20 @@ std::string TFrameStorage::GetTempDir() const { return plat::ExtractFilePath(F.F
 
 std::string TFrameStorage::GetTempFile() const { return F.FileName.substr(GetTempDir().size()); }
 
+void TFrameStorage::SetSystemFiles(std::vector<std::string> Paths) { systemFiles_ = std::move(Paths); }
+
+// `Name`, or the default name in its folder when it names a file of the system.
+std::string TFrameStorage::SafeName(const std::string &Name) const {
+  if (!IsSystemFile(Name, systemFiles_)) return Name;
+  return plat::ExtractFilePath(Name) + StorageFileName;
+}
+
 // In disk mode a new name re-creates the file at once.
 void TFrameStorage::Rename(const std::string &Name) {
   if (F.Allocation == StorageFile)
     OpenFile(Name);
   else
-    F.FileName = Name;
+    F.FileName = SafeName(Name);
 }
 
 void TFrameStorage::SetTempDir(const std::string &Dir) {
@@ -192,15 +202,13 @@ void TFrameStorage::SetTempDir(const std::string &Dir) {
 }
 
 void TFrameStorage::SetTempFile(const std::string &Name) {
-  Rename(GetTempDir() + (Name.empty() ? StorageFileName : Name));
+  Rename(GetTempDir() + (PlainFileName(Name) ? Name : StorageFileName));
 }
 
-// Closes and deletes the buffer file, when one is held (a file another opener holds is
-// never ours to delete).
+// Closes and deletes the buffer file, when one is held (a file another opener holds, or one
+// put at its name since, is never ours to delete).
 void TFrameStorage::DropFile() {
-  if (F.FileHandle < 0) return;
-  plat::CloseFile(F.FileHandle);
-  plat::DeleteFile(F.FileName);
+  plat::CloseAndDeleteFile(F.FileHandle, F.FileName);
   F.FileHandle = -1;
 }
 
@@ -251,10 +259,17 @@ bool TFrameStorage::OpenFile(const std::string &Name) {
   F.CapacityBytes = 0;
   F.Count = 0;
   F.Capacity = 0;
-  F.Drive = DriveOf(Name);
   DropFile();
-  F.FileName = Name;
-  F.FileHandle = plat::CreateWriteThroughFile(Name);
+  F.FileName = SafeName(Name);
+  F.Drive = DriveOf(F.FileName);
+  bool foreign = false;
+  F.FileHandle = plat::CreateWriteThroughFile(F.FileName, GetTempFile() == StorageFileName, &foreign);
+  // What lies at another name is not the buffer's: it keeps its bytes, and the default name
+  // beside it takes the frames.
+  if (foreign) {
+    F.FileName = GetTempDir() + StorageFileName;
+    F.FileHandle = plat::CreateWriteThroughFile(F.FileName, true);
+  }
   if (F.FileHandle < 0) return false;
   F.CapacityBytes = BoundedSpace(DriveFigures().freeBytes, F.DiskReserve);
   F.Allocation = StorageFile;

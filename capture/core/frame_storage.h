@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vm_disk.h"
 
@@ -69,10 +70,18 @@ class TFrameStorage {
   // part of the frame).
   bool GetFrame(void *Dest, int64_t Index);
 
+  // The buffer's file is a plain file name in its folder, never a file the system itself
+  // reads (frame_storage_name.h): any other name gives the default name in that folder. A
+  // file found at the name is emptied and used only when it is a buffer file, one that the
+  // buffer made (in this run or an earlier one) or one of the default name; any other stays
+  // as it is and the default name is used instead.
   std::string GetTempDir() const;   // folder of FileName with its "/", or ""
   std::string GetTempFile() const;  // file name part of FileName
   void SetTempDir(const std::string &Dir);    // a missing folder is not taken
   void SetTempFile(const std::string &Name);  // "" means the default name
+  // Gives the system's settings files and its library: the buffer never takes them, nor, in
+  // their folders, a file of their names, one of their save files, a library or the program.
+  void SetSystemFiles(std::vector<std::string> Paths);
 
   // Free and total bytes of what holds the buffer: the file's file system in disk mode, the
   // physical memory in memory mode; 0 without allocation.
@@ -93,10 +102,13 @@ class TFrameStorage {
   void FitWork();
   void UpdateCapacity();
   void Rename(const std::string &Name);
+  std::string SafeName(const std::string &Name) const;
   void StoreFrame(uint8_t *Target, const void *Frame);
   void LoadFrame(void *Dest, const uint8_t *Stored) const;
   void DropFile();
   plat::DiskFigures DriveFigures() const;
+
+  std::vector<std::string> systemFiles_;
 };
 
 // The system's temporary folder with a trailing "/", or "/" when it does not exist.

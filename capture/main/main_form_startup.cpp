@@ -115,6 +115,7 @@ void TMain::TakeNonClientSizes() {
 
 void TMain::CreateFrameStorage() {
   FrameStorage = std::make_unique<TFrameStorage>();
+  FrameStorage->SetSystemFiles({IniFileName, CfgStore().FileName(), GetModulePath()});
   FrameStorage->SetTempDir(MainConfigText(&TMainConfig::TempDir));  // a path is its bytes
   FrameStorage->SetTempFile(MainConfigText(&TMainConfig::TempFileName));
   FrameStorage->F.MemoryReserve = MainConfig.MemorySpaceReserved * kMiB;

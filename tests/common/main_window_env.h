@@ -12,15 +12,16 @@
 inline constexpr char kZyDevice[] =
     "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n";
 
-// The settings files go to `dir`; the settings record and store start empty, with the
+// The settings files go to `folder`; the settings record and store start empty, with the
 // handlers a loaded library has registered.
-inline void FreshMainWindowSettings(const TempDir &dir) {
-  SetModulePath(dir.file("Vidmora.so"));
+inline void FreshMainWindowSettings(const std::string &folder) {
+  SetModulePath(folder + "/Vidmora.so");
   MainConfig = TMainConfig{};
   MainConfigTexts = TConfigTexts();
   CfgStore() = TCfgStore();
   RegisterCfgBlock(kTvSignalsBlockName, LoadStandards, SaveStandards);
 }
+inline void FreshMainWindowSettings(const TempDir &dir) { FreshMainWindowSettings(dir.path()); }
 
 // A main window created as in a fresh process whose settings name the simulated device;
 // the caller checks that the device opened.

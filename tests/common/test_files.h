@@ -1,5 +1,5 @@
-// Files for tests and benchmarks: a fresh temporary folder, whole-file reads and writes, and a limit on
-// file size that makes writes fail as on a full disk.
+// Files for tests and benchmarks: a fresh temporary folder, whole-file reads and writes, what
+// lies under a folder, and a limit on file size that makes writes fail as on a full disk.
 #pragma once
 
 #include <signal.h>
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 // A fresh folder under the system's temporary folder, its name begun by `prefix`, removed
@@ -41,6 +42,20 @@ inline std::string ReadFileBytes(const std::string &path) {
 
 inline void WriteFileBytes(const std::string &path, const std::string &bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Every file and link under `root`, by its path below it, with its bytes (a link: where it
+// leads), to see that nothing under it changed.
+inline std::map<std::string, std::string> FilesUnder(const std::string &root) {
+  std::map<std::string, std::string> files;
+  for (const auto &e : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string path = e.path().string(), below = path.substr(root.size());
+    if (e.is_symlink())
+      files[below] = "-> " + std::filesystem::read_symlink(e.path()).string();
+    else if (e.is_regular_file())
+      files[below] = ReadFileBytes(path);
+  }
+  return files;
 }
 
 // Number of entries in a folder (to see that no temporary file was left behind).

@@ -1,16 +1,20 @@
 // TFrameStorage: frame sizes and capacity, which setter calls drop the stored frames, both
 // allocation modes, packed round trips, 64-bit file offsets, reading back from the file, the
-// buffer file's life, and a write that meets a full disk.
+// buffer file's life and the names it takes, and a write that meets a full disk.
 #include "frame_storage.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -18,6 +22,7 @@
 
 #include "test_files.h"
 #include "vm_disk.h"
+#include "vm_dynlib.h"
 #include "vm_memory.h"
 
 namespace {
@@ -599,20 +604,23 @@ TEST_F(StorageTest, FolderAndFileNameChanges) {
 
 TEST_F(StorageTest, FileThatCannotBeCreatedLeavesDiskModeWithoutCapacity) {
   auto s = Storage(16, 2, 8, false, StorageFile);
-  s->SetTempFile("no/such/folder.tmp");
+  const std::string blocked = dir_ + "blocked";
+  ASSERT_EQ(mkdir(blocked.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((blocked + "/framestorage.tmp").c_str(), 0755), 0);  // a folder holds the name
+  s->SetTempDir(blocked);
   EXPECT_EQ(s->F.Allocation, StorageFile);
   EXPECT_EQ(s->F.FileHandle, -1);
   EXPECT_EQ(s->F.Capacity, 0u);
   const Bytes frame = RandomFrame(32, 1);
   EXPECT_FALSE(s->AddFrame(frame.data()));
   s->SetTempDir(dir_);
-  EXPECT_EQ(s->F.FileName, dir_ + "folder.tmp");
+  EXPECT_EQ(s->F.FileName, dir_ + "framestorage.tmp");
   EXPECT_GT(s->F.Capacity, 0u);
   EXPECT_TRUE(s->AddFrame(frame.data()));
 
   // From no allocation, a failed creation keeps none.
   TFrameStorage t;
-  t.SetTempFile("no/such/folder.tmp");
+  t.SetTempDir(blocked);
   t.SetAllocation(StorageFile);
   EXPECT_EQ(t.F.Allocation, StorageNone);
 }
@@ -628,6 +636,144 @@ TEST_F(StorageTest, AFileInUseIsNeitherTakenNorEmptied) {
   second.reset();
   EXPECT_EQ(FileBytes(first->F.FileName), 32u);
   EXPECT_EQ(Read(*first, 0), frame);
+}
+
+std::string NameOf(const std::string &path) { return path.substr(path.rfind('/') + 1); }
+
+// An installation in inst/ (the settings, the library beside them, a device library, a file
+// named as the program, a leftover of a settings save) and files of the user's around it.
+// Each name is set as the recording file's name, in inst/ or in a link to it; the recording
+// goes to the default name in that folder unless the name is one the buffer may take, and
+// every other file keeps its bytes.
+TEST_F(StorageTest, TheRecordingFileIsAPlainNameAndNeverAFileOfTheSystem) {
+  const std::string inst = dir_ + "inst/", program = NameOf(plat::ProgramPath());
+  ASSERT_FALSE(program.empty());
+  ASSERT_EQ(mkdir(inst.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((inst + "sub").c_str(), 0755), 0);
+  ASSERT_EQ(symlink(inst.c_str(), (dir_ + "alias").c_str()), 0);
+  for (const char *name : {"Vidmora.ini", "Vidmora.sav", "Vidmora.so", "Zy310vx.so", "Vidmora.ini.saving-Ab12Cd",
+                           "notes.txt", "sub/file"})
+    WriteFileBytes(inst + name, std::string("the bytes of ") + name);
+  WriteFileBytes(inst + program, "the program's bytes");
+  WriteFileBytes(dir_ + "victim.txt", "the victim's bytes");
+  const std::vector<std::string> system = {inst + "Vidmora.ini", inst + "Vidmora.sav", inst + "Vidmora.so"};
+  const std::string made = "framestorage.tmp";
+  const struct Row {
+    std::string name;
+    std::string folder;  // the recording folder, below this test's folder
+    std::string taken;   // the recording file's name in that folder
+  } rows[] = {
+      {"Vidmora.ini", "inst/", made},
+      {"Vidmora.sav", "inst/", made},
+      {"Vidmora.so", "inst/", made},
+      {"Zy310vx.so", "inst/", made},
+      {"zy310vx.SO", "inst/", made},  // the device search matches the suffix in any letter case
+      {"Zy310vx.so", "alias/", made},
+      {"zy999.so", "alias/", made},  // not there yet, but the device search would take it
+      {"Vidmora.sav", "alias/", made},
+      {program, "inst/", made},
+      {"Vidmora.ini.saving-Ab12Cd", "inst/", made},
+      {"Vidmora.sav.saving-Xy34Zw", "inst/", made},  // not there yet, but a save's own name
+      {"../victim.txt", "inst/", made},
+      {dir_ + "victim.txt", "inst/", made},
+      {"sub/file", "inst/", made},
+      {"sub/", "inst/", made},
+      {".", "inst/", made},
+      {"..", "inst/", made},
+      {"", "inst/", made},
+      {"notes.txt", "inst/", made},  // a file of the user's, not a recording file
+      {"rec.bin", "inst/", "rec.bin"},
+      {"Vidmora.ini", "", "Vidmora.ini"},  // outside the installation a name of its own
+  };
+  const auto before = FilesUnder(dir_);
+  const Bytes frame = RandomFrame(32, 3);
+  for (const Row &r : rows) {
+    SCOPED_TRACE("\"" + r.name + "\" in \"" + r.folder + "\"");
+    {
+      TFrameStorage s;
+      s.SetSystemFiles(system);
+      s.SetTempDir(dir_ + r.folder);
+      s.SetTempFile(r.name);
+      s.SetAllocation(StorageFile);
+      s.SetWidth(16);
+      s.SetHeight(2);
+      EXPECT_EQ(s.GetTempFile(), r.taken);
+      EXPECT_EQ(plat::ExtractFilePath(s.F.FileName), dir_ + r.folder);
+      ASSERT_TRUE(s.AddFrame(frame.data()));
+      EXPECT_EQ(ReadFileBytes(s.F.FileName), std::string(frame.begin(), frame.end()));
+      EXPECT_EQ(Read(s, 0), frame);
+    }
+    EXPECT_EQ(FilesUnder(dir_), before) << "every other file as it was, and the recording file gone";
+  }
+}
+
+// The names of the running program and of a loaded library are refused in their own
+// folders also where the name rule alone would take them. Only the names are looked at:
+// without allocation nothing is opened there.
+TEST_F(StorageTest, TheProgramAndLoadedLibrariesAreKnownByIdentity) {
+  Dl_info libc{};
+  ASSERT_NE(dladdr(reinterpret_cast<const void *>(&fclose), &libc), 0);
+  ASSERT_NE(libc.dli_fname, nullptr);
+  for (const std::string &file : {plat::ProgramPath(), std::string(libc.dli_fname)}) {
+    SCOPED_TRACE(file);
+    TFrameStorage s;
+    s.SetTempDir(plat::ExtractFilePath(file));
+    s.SetTempFile(NameOf(file));
+    EXPECT_EQ(s.F.FileName, plat::ExtractFilePath(file) + "framestorage.tmp");
+  }
+}
+
+// A recording file left by a run that ended without its shutdown is taken again and
+// emptied; a file of the same name and bytes that the buffer did not make keeps them.
+TEST_F(StorageTest, ARecordingFileLeftByAnEarlierRunIsTakenAgain) {
+  const std::string left = dir_ + "left.bin", other = dir_ + "other.bin";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto s = std::make_unique<TFrameStorage>();
+    s->SetTempDir(dir_);
+    s->SetTempFile("left.bin");
+    s->SetAllocation(StorageFile);
+    const Bytes frame(256, 0x11);
+    _exit(s->AddFrame(frame.data()) ? 0 : 1);  // no shutdown: the file stays
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(FileBytes(left), 256u);
+  WriteFileBytes(other, ReadFileBytes(left));
+  struct stat was;
+  ASSERT_EQ(stat(left.c_str(), &was), 0);
+
+  for (const std::string &name : {left, other}) {
+    SCOPED_TRACE(name);
+    TFrameStorage s;
+    s.SetTempDir(dir_);
+    s.SetTempFile(NameOf(name));
+    s.SetAllocation(StorageFile);
+    const bool ours = name == left;
+    EXPECT_EQ(s.F.FileName, ours ? left : dir_ + "framestorage.tmp");
+    EXPECT_GT(s.F.Capacity, 0u);
+    struct stat now;
+    ASSERT_EQ(stat(name.c_str(), &now), 0);
+    if (ours) {
+      EXPECT_EQ(now.st_ino, was.st_ino) << "the same file, emptied";
+    }
+    EXPECT_EQ(FileBytes(name), ours ? 0u : 256u);
+  }
+  EXPECT_FALSE(Exists(left)) << "the buffer's own file goes at its shutdown";
+  EXPECT_EQ(ReadFileBytes(other), std::string(256, 0x11));
+}
+
+// A file put at the recording file's name while the buffer holds it (moved over it) is not
+// the buffer's file: the shutdown leaves it.
+TEST_F(StorageTest, AFileMovedOverTheRecordingFileKeepsItsBytes) {
+  auto s = Storage(16, 2, 8, false, StorageFile);
+  WriteFileBytes(dir_ + "moved", "moved bytes");
+  ASSERT_EQ(rename((dir_ + "moved").c_str(), s->F.FileName.c_str()), 0);
+  const std::string name = s->F.FileName;
+  s.reset();
+  EXPECT_EQ(ReadFileBytes(name), "moved bytes");
 }
 
 TEST_F(StorageTest, DiskFullEndsRecordingWithEveryEarlierFrameIntact) {

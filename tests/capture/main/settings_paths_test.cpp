@@ -1,7 +1,8 @@
 // What lies at the paths of the settings files and the recording file, as a hostile file
 // system may have it: links to devices, pipes, sockets and folders, a huge sparse INI file,
-// saves killed half-way, and links planted at the recording file; and a shared install,
-// whose folder an ordinary user may not write.
+// saves killed half-way, links planted at the recording file and settings that name a file
+// of the installation as the recording file; and a shared install, whose folder an ordinary
+// user may not write.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -32,6 +33,7 @@
 #include "unprivileged.h"
 #include "vm_atomic_file.h"
 #include "vm_cfg.h"
+#include "vm_dynlib.h"
 #include "vm_inifile.h"
 
 namespace {
@@ -515,6 +517,51 @@ TEST_F(SettingsPaths, AnotherUsersFileAtTheRecordingNameKeepsItsBytes) {
   EXPECT_EQ(pread(theirs, bytes, sizeof bytes, 0), 11);
   EXPECT_STREQ(bytes, "their bytes");
   close(theirs);
+}
+
+// Hand-edited settings that name, as the recording file, a file of the installation or one
+// outside the recording folder (also a device library not there yet, which the device
+// search would find): the start records to the default name in that folder, the run and its
+// shutdown leave every file but the two settings files byte for byte as they were, and
+// those two are written back whole, naming the default file.
+TEST(RecordingFileName, HostileNamesInTheSettingsLeaveEveryFileWhole) {
+  const std::string program = plat::ProgramPath().substr(plat::ProgramDir().size());
+  ASSERT_FALSE(program.empty());
+  for (const std::string &name : {std::string("Vidmora.ini"), std::string("Vidmora.sav"), std::string("Zy310vx.so"),
+                                  std::string("Vidmora.so"), program, std::string("zy999.so"),
+                                  std::string("../victim.txt")}) {
+    SCOPED_TRACE(name);
+    const TempDir root;
+    const std::string inst = root.file("inst") + "/";
+    ASSERT_EQ(mkdir(inst.c_str(), 0755), 0);
+    RecordingDialogs dialogs;
+    FreshMainWindowSettings(root.file("inst"));
+    for (const std::string &file : {std::string("Vidmora.so"), std::string("Zy310vx.so"), program})
+      WriteFileBytes(inst + file, "the bytes of " + file);
+    WriteFileBytes(root.file("victim.txt"), "the victim's bytes");
+    ASSERT_TRUE(SaveStore(inst + "Vidmora.sav"));
+    WriteFileBytes(inst + "Vidmora.ini",
+                   std::string(kZyDevice) + "[StorageDialog]\nTempDir=" + inst + "\nTempFileName=" + name + "\n");
+    auto others = [&] {
+      auto files = FilesUnder(root.path());
+      files.erase("/inst/Vidmora.ini");
+      files.erase("/inst/Vidmora.sav");
+      return files;
+    };
+    const auto before = others();
+    TMain *m = plat::CreateForm<TMain>(0);
+    EXPECT_NE(m->DeviceProxy, nullptr);
+    EXPECT_EQ(m->FrameStorage->F.FileName, inst + StorageFileName);
+    EXPECT_GE(m->FrameStorage->F.FileHandle, 0);
+    FreeMainWindow();
+    EXPECT_EQ(others(), before);
+    const std::string ini = ReadFileBytes(inst + "Vidmora.ini");
+    EXPECT_NE(ini.find("DeviceName=ZY310VX0\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("TempFileName=framestorage.tmp\n"), std::string::npos) << ini;
+    TCfgStore store;
+    store.SetFileName(inst + "Vidmora.sav");
+    EXPECT_TRUE(store.LoadFile());
+  }
 }
 
 }  // namespace
