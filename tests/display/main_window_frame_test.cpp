@@ -3,7 +3,8 @@
 // screen's edges and corners are kept exactly (the main window's and the dialogs'), its
 // layout and its minimum size count the frame, dialogs never shown keep their stored
 // positions, Ctrl+W puts the whole window, title bar included, on the clipboard, and the tool
-// bars of the main and the histogram window keep their controls apart at every width.
+// bars of the main and the histogram window keep their controls apart at every width; a window
+// the host moved is the user's again once the user moves it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include "image_box.h"
 #include "main_window_env.h"
 #include "recording_dialogs.h"
+#include "vidmora_api_impl.h"
 #include "vm_controls.h"
 #include "vm_inifile.h"
 #include "wait_for.h"
@@ -406,6 +408,59 @@ TEST_F(LibraryWindows, PlacesAtTheScreensEdgesAreKeptExactly) {
                 at(p.x, p.y, d.size).topLeft())
           << d.section;
   }
+}
+
+// The histogram window moved by the host half past the screen's right edge before its first
+// show is framed exactly
+// there, also after hides and shows; moved by the user through the window manager, still
+// past that edge, it comes whole onto the screen at its next show, and that place is stored.
+TEST_F(LibraryWindows, AWindowTheHostMovedIsTheUsersOnceTheUserMovesIt) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  WriteIni(kZyDevice);
+  TMain *m = Start();
+  plat::Form *h = m->Histogram;
+  // Moved before its first show, as a host places a window before it shows it.
+  const QPoint hostsAt(area.right() + 1 - h->Width() / 2, area.top() + 100);
+  ASSERT_EQ(vmapi::SetWindowPos(VM_WINDOW_HISTOGRAM, hostsAt.x(), hostsAt.y()), Vidmora_Ok);
+  m->ButHistClick(m->ButHist);
+  ASSERT_TRUE(ShowFramed(h));
+  const QSize size(h->Width(), h->Height());
+  const QRect hosts(hostsAt, size);
+  EXPECT_TRUE(AwaitFramedAt(h, hosts));
+  const std::string id = std::to_string(h->winId());
+  const auto hideAndShow = [&] {
+    h->hide();
+    ASSERT_TRUE(Await("the histogram window unframed", [&] { return FrameArea(id).isNull(); }));
+    m->ButHistClick(m->ButHist);
+    ASSERT_TRUE(ShowFramed(h));
+  };
+  // The window manager's own reports while it frames the window at each show leave the place
+  // the host's.
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("shown again, " + std::to_string(round));
+    ASSERT_NO_FATAL_FAILURE(hideAndShow());
+    EXPECT_TRUE(AwaitFramedAt(h, hosts)) << "the host's place";
+  }
+
+  ASSERT_TRUE(Await("the histogram window's frame settled", [&] { return h->FrameSettled(); }));
+  const QPoint users(hosts.x() - 20, hosts.y() + 60);
+  ASSERT_TRUE(Step("moving the histogram window to " + ::testing::PrintToString(QRect(users, size)),
+                   [&] { return XDo({"xdotool", "windowmove", id, std::to_string(users.x()), std::to_string(users.y())}); },
+                   [&] { return Await("the histogram window moved", [&] { return h->Left() != hosts.x(); }); }));
+  // Where the window manager put it, as the form counts it.
+  QRect moved;
+  ASSERT_TRUE(Await("the histogram window framed where the user moved it", [&] {
+    moved = FrameArea(id);
+    return moved.size() == size && h->OuterBounds() == moved;
+  }));
+  ASSERT_GT(moved.right(), area.right()) << "the user's place is past the screen's edge too";
+  ASSERT_NO_FATAL_FAILURE(hideAndShow());
+  const QRect want(area.right() + 1 - size.width(), moved.y(), size.width(), size.height());
+  EXPECT_TRUE(AwaitFramedAt(h, want)) << "the user's place, whole on the screen";
+  FreeMainWindow();
+  const plat::TIniFile written(dir.file("Vidmora.ini"));
+  EXPECT_EQ(QPoint(written.ReadInteger("Histogram", "Left", -7), written.ReadInteger("Histogram", "Top", -7)),
+            want.topLeft());
 }
 
 }  // namespace
