@@ -2,9 +2,9 @@
 // configuration): stored places on the second screen are kept, a window across both goes
 // whole onto the screen that holds most of it, one on no screen onto the primary screen; a
 // place the window system gives a window stays through a hide and a show while it is on a
-// screen; a window whose screen goes or shrinks while it is shown comes onto one; dialogs
-// centred on the main window fit on its screen; and the settings get back where the windows
-// were.
+// screen; a window whose screen goes or shrinks while it is shown comes onto one, one that the
+// host moved only once the user has moved it since; dialogs centred on the main window fit on
+// its screen; and the settings get back where the windows were.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
