@@ -4,6 +4,7 @@ PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenc
 PACKAGES += qt6-translations-l10n  # Qt's own dialogs in Russian
 PACKAGES += libx11-dev  # the X keyboard's held keys
 PACKAGES += x11-utils iproute2  # what a display test that timed out reports (xprop, xwininfo, ss)
+PACKAGES += x11-xserver-utils  # xrandr: the display tests' two monitors
 BENCH_PACKAGES := libyuv-dev libopencv-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 JOBS ?= $(shell nproc)

@@ -325,8 +325,23 @@ void Form::DispatchMessage(Message &m) {
 bool Form::event(QEvent *e) {
   if (e->type() == QEvent::WindowActivate && OnActivate && !Muted()) OnActivate(this);
   // Qt learns the frame with the move or resize that the window manager's framing causes.
-  if (e->type() == QEvent::Move || e->type() == QEvent::Resize) TakeFrame();
+  if (e->type() == QEvent::Move || e->type() == QEvent::Resize) {
+    const QMargins frameBefore = frame_;
+    TakeFrame();
+    if (e->spontaneous()) TakeReport(frameBefore);
+  }
   return QWidget::event(e);
+}
+
+// The form's own moves and resizes reach it as events that it sends itself; a report of the
+// window system that reaches it changed the window behind the form's back. While the window
+// manager frames the shown window, until its frame has settled, and with a new frame, that is
+// the manager's work (on X11 openbox reports the client area at the screen's corner, then back
+// where it is, while it frames the window). Afterwards it is the user's: a place that the
+// program gave the window by SetBounds is the user's from then on, kept on the screen.
+void Form::TakeReport(const QMargins &frameBefore) {
+  if (!isVisible() || Muted() || !FrameSettled() || frame_ != frameBefore) return;
+  keepOnScreen_ = true;
 }
 
 // A centred form is centred where it fits on the screen of the window it is centred on, or on

@@ -127,7 +127,10 @@ class Form : public QWidget {
   // the screen that holds it (AvailableAreaFor) each time it is shown and each time the window
   // manager reports its frame, and when the screens change while it is shown (a screen goes,
   // or its size changes). Centred forms keep themselves on the screen of the window they are
-  // centred on the same way.
+  // centred on the same way. A window that SetBounds moved goes exactly there, also past the
+  // screen's edge, until the user moves or resizes it (a move or resize of the shown window,
+  // its frame settled, that the window system reports and the form did not ask for): from
+  // then on it is kept on the screen again, as one placed here.
   void PlaceOnScreen(int left, int top, int width, int height);
   void SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
   void SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
@@ -136,6 +139,10 @@ class Form : public QWidget {
   // The frame around the client area as last seen on the shown window: outer minus client
   // bounds on each side.
   QMargins Frame() const { return frame_; }
+  // Whether the frame of the window has settled: the window is hidden, or the window manager
+  // framed it and has had a second more to correct the frame since (or framed it in no minute).
+  // Until then a move or resize that the window system reports is the manager's own.
+  bool FrameSettled() const { return !framePoll_.isActive(); }
   // Whether the window has a position of its own in this run: placed by SetBounds or shown.
   bool Placed() const { return placed_ || shown_; }
 
@@ -204,6 +211,9 @@ class Form : public QWidget {
   void MoveOuter(QPoint outer);
   void TakeFrame();
   void KeepAsked();
+  // A move or resize that the window system reported by itself: the user's once the frame has
+  // settled, unless it came with a new frame.
+  void TakeReport(const QMargins &frameBefore);
 
   bool PressDialogButton(const QKeyEvent *e);  // true when a dialog key was taken
   void ShowDefaultButton(QWidget *focused);
@@ -214,6 +224,7 @@ class Form : public QWidget {
   // native window exists but has no frame yet with its client area there; the first frame
   // reported then moves it where it was meant to be.
   std::optional<QPoint> unframedAt_;
+  // Kept whole on a screen: placed by PlaceOnScreen, or moved by the user since SetBounds moved it.
   bool keepOnScreen_ = false;
   // While a shown window has no frame, it is asked for one every kFramePollMs, at most
   // kFramePolls times from its show on (a minute: a busy machine may frame it late); once a

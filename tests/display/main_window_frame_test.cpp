@@ -3,7 +3,8 @@
 // screen's edges and corners are kept exactly (the main window's and the dialogs'), its
 // layout and its minimum size count the frame, dialogs never shown keep their stored
 // positions, Ctrl+W puts the whole window, title bar included, on the clipboard, and the tool
-// bars of the main and the histogram window keep their controls apart at every width.
+// bars of the main and the histogram window keep their controls apart at every width; a window
+// the host moved is the user's again once the user moves it, also when its monitor goes.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,15 +13,18 @@
 #include <QScrollBar>
 #include <QWindow>
 #include <functional>
+#include <optional>
 
 #include "device_setup_form.h"
 #include "histogram_form.h"
 #include "image_box.h"
 #include "main_window_env.h"
 #include "recording_dialogs.h"
+#include "vidmora_api_impl.h"
 #include "vm_controls.h"
 #include "vm_inifile.h"
 #include "wait_for.h"
+#include "x_display.h"
 #include "x_windows.h"
 
 // Rectangles in failure messages as left, top, width x height.
@@ -405,6 +409,165 @@ TEST_F(LibraryWindows, PlacesAtTheScreensEdgesAreKeptExactly) {
       EXPECT_EQ(QPoint(written.ReadInteger(d.section, "Left", -7), written.ReadInteger(d.section, "Top", -7)),
                 at(p.x, p.y, d.size).topLeft())
           << d.section;
+  }
+}
+
+// The histogram window moved by the host half past the screen's right edge before its first
+// show is framed exactly there, also after hides and shows; moved by the user through the
+// window manager, still past that edge, it comes whole onto the screen at its next show, and
+// that place is stored.
+TEST_F(LibraryWindows, AWindowTheHostMovedIsTheUsersOnceTheUserMovesIt) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  WriteIni(kZyDevice);
+  TMain *m = Start();
+  plat::Form *h = m->Histogram;
+  // Moved before its first show, as a host places a window before it shows it.
+  const QPoint hostsAt(area.right() + 1 - h->Width() / 2, area.top() + 100);
+  ASSERT_EQ(vmapi::SetWindowPos(VM_WINDOW_HISTOGRAM, hostsAt.x(), hostsAt.y()), Vidmora_Ok);
+  m->ButHistClick(m->ButHist);
+  ASSERT_TRUE(ShowFramed(h));
+  const QSize size(h->Width(), h->Height());
+  const QRect hosts(hostsAt, size);
+  EXPECT_TRUE(AwaitFramedAt(h, hosts));
+  const std::string id = std::to_string(h->winId());
+  const auto hideAndShow = [&] {
+    h->hide();
+    ASSERT_TRUE(Await("the histogram window unframed", [&] { return FrameArea(id).isNull(); }));
+    m->ButHistClick(m->ButHist);
+    ASSERT_TRUE(ShowFramed(h));
+  };
+  // The window manager frames the window anew at each show; the place stays the host's.
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("shown again, " + std::to_string(round));
+    ASSERT_NO_FATAL_FAILURE(hideAndShow());
+    EXPECT_TRUE(AwaitFramedAt(h, hosts)) << "the host's place";
+  }
+
+  ASSERT_TRUE(Await("the histogram window's frame settled", [&] { return h->FrameSettled(); }));
+  const QPoint users(hosts.x() - 20, hosts.y() + 60);
+  ASSERT_TRUE(Step("moving the histogram window to " + ::testing::PrintToString(QRect(users, size)),
+                   [&] { return XDo({"xdotool", "windowmove", id, std::to_string(users.x()), std::to_string(users.y())}); },
+                   [&] { return Await("the histogram window moved", [&] { return h->Left() != hosts.x(); }); }));
+  // Where the window manager put it, as the form counts it.
+  QRect moved;
+  ASSERT_TRUE(Await("the histogram window framed where the user moved it", [&] {
+    moved = FrameArea(id);
+    return moved.size() == size && h->OuterBounds() == moved;
+  }));
+  ASSERT_GT(moved.right(), area.right()) << "the user's place is past the screen's edge too";
+  ASSERT_NO_FATAL_FAILURE(hideAndShow());
+  const QRect want(area.right() + 1 - size.width(), moved.y(), size.width(), size.height());
+  EXPECT_TRUE(AwaitFramedAt(h, want)) << "the user's place, whole on the screen";
+  FreeMainWindow();
+  const plat::TIniFile written(dir.file("Vidmora.ini"));
+  EXPECT_EQ(QPoint(written.ReadInteger("Histogram", "Left", -7), written.ReadInteger("Histogram", "Top", -7)),
+            want.topLeft());
+}
+
+// Two monitors on the display's screen for as long as the object lives, as xrandr makes them:
+// the first over the screen's left 1280 columns, the second over the rest. The screen's own
+// monitor comes back at the end, also when a test removed the second.
+class TwoMonitors {
+ public:
+  explicit TwoMonitors(const QSize &screen) : second_(1280, 0, screen.width() - 1280, screen.height()) {
+    made_ = XDo({"xrandr", "--setmonitor", "first", Geometry(QRect(0, 0, 1280, screen.height())), "screen"});
+    if (made_) made_ = XDo({"xrandr", "--setmonitor", "second", Geometry(second_), "none"});
+  }
+  ~TwoMonitors() {
+    RunXTool({"xrandr", "--delmonitor", "second"});
+    RunXTool({"xrandr", "--delmonitor", "first"});
+    Await("the display's own monitor back", [] { return QGuiApplication::screens().size() == 1; });
+  }
+  TwoMonitors(const TwoMonitors &) = delete;
+  TwoMonitors &operator=(const TwoMonitors &) = delete;
+
+  // Until the program has the two monitors as its screens.
+  ::testing::AssertionResult Made() const {
+    if (!made_) return made_;
+    return Await("two screens", [] { return QGuiApplication::screens().size() == 2; });
+  }
+  // Removes the second monitor, until the program has one screen.
+  ::testing::AssertionResult RemoveSecond() const {
+    return Step("removing the second monitor", [] { return XDo({"xrandr", "--delmonitor", "second"}); },
+                [] { return Await("one screen", [] { return QGuiApplication::screens().size() == 1; }); });
+  }
+  QRect Second() const { return second_; }
+
+ private:
+  // xrandr's WIDTH/MMWIDTHxHEIGHT/MMHEIGHT+X+Y, at 96 dots an inch.
+  static std::string Geometry(const QRect &r) {
+    const auto mm = [](int pixels) { return std::to_string(pixels * 254 / 960); };
+    return std::to_string(r.width()) + "/" + mm(r.width()) + "x" + std::to_string(r.height()) + "/" +
+           mm(r.height()) + "+" + std::to_string(r.x()) + "+" + std::to_string(r.y());
+  }
+
+  QRect second_;
+  ::testing::AssertionResult made_ = ::testing::AssertionFailure();
+};
+
+// The histogram window on the first of two monitors, moved by the host, and then (or not)
+// dragged by the user onto the second, which is then removed: the user's place comes whole
+// onto the first monitor and is kept through a hide and a show with the monitor back; the
+// host's place, across both monitors, stays exactly where the host put it. (One that the
+// monitor's going leaves nearly off the screen the window manager moves itself, as a user
+// would.) The settings get where the window ends.
+TEST_F(LibraryWindows, AWindowTheUserMovedLastComesBackWhenItsMonitorGoes) {
+  const struct Row {
+    const char *name;
+    int hostsLeft;
+    std::optional<int> usersLeft;  // a place on the second monitor
+  } rows[] = {{"moved by the host (\"Вправо\"), then by the user onto the second monitor", 104, 1400},
+              {"moved by the host across both monitors", 1080, std::nullopt}};
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    std::optional<TwoMonitors> monitors(std::in_place, QGuiApplication::primaryScreen()->geometry().size());
+    ASSERT_TRUE(monitors->Made());
+    WriteIni(kZyDevice + std::string("[Histogram]\nLeft=100\nTop=280\n"));
+    TMain *m = Start();
+    plat::Form *h = m->Histogram;
+    m->ButHistClick(m->ButHist);
+    ASSERT_TRUE(ShowFramed(h));
+    const QSize size(h->Width(), h->Height());
+    const std::string id = std::to_string(h->winId());
+    ASSERT_TRUE(AwaitFramedAt(h, QRect(QPoint(100, 280), size)));
+    ASSERT_EQ(vmapi::SetWindowPos(VM_WINDOW_HISTOGRAM, r.hostsLeft, 280), Vidmora_Ok);
+    ASSERT_TRUE(AwaitFramedAt(h, QRect(QPoint(r.hostsLeft, 280), size)));
+    if (r.usersLeft) {
+      ASSERT_TRUE(Await("the histogram window's frame settled", [&] { return h->FrameSettled(); }));
+      ASSERT_TRUE(Step("dragging the histogram window onto the second monitor",
+                       [&] { return XDo({"xdotool", "windowmove", id, std::to_string(*r.usersLeft), "280"}); },
+                       [&] { return Await("the histogram window moved", [&] { return h->Left() != r.hostsLeft; }); }));
+    }
+    QRect before;
+    ASSERT_TRUE(Await("the histogram window framed where it was moved", [&] {
+      before = FrameArea(id);
+      return before.size() == size && h->OuterBounds() == before;
+    })) << ::testing::PrintToString(before);
+    if (r.usersLeft) {
+      ASSERT_TRUE(monitors->Second().contains(before)) << ::testing::PrintToString(before);
+    }
+    ASSERT_TRUE(monitors->RemoveSecond());
+    const QRect first = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_GT(before.right(), first.right()) << "not whole on the first monitor";
+    const QRect want = r.usersLeft ? QRect(QPoint(first.right() + 1 - size.width(), before.y()), size) : before;
+    EXPECT_TRUE(AwaitFramedAt(h, want));
+    if (!r.usersLeft) {
+      // The screens' change reaches the window with the events that come meanwhile.
+      WaitFor([] { return false; }, 200);
+      EXPECT_EQ(FrameArea(id), want) << "the host's place, the second monitor gone";
+    }
+    monitors.reset();
+    monitors.emplace(QGuiApplication::primaryScreen()->geometry().size());
+    ASSERT_TRUE(monitors->Made());
+    h->hide();
+    ASSERT_TRUE(Await("the histogram window unframed", [&] { return FrameArea(id).isNull(); }));
+    m->ButHistClick(m->ButHist);
+    ASSERT_TRUE(ShowFramed(h));
+    EXPECT_TRUE(AwaitFramedAt(h, want)) << "shown again with the monitor back";
+    FreeMainWindow();
+    const plat::TIniFile written(dir.file("Vidmora.ini"));
+    EXPECT_EQ(QPoint(written.ReadInteger("Histogram", "Left", -7), written.ReadInteger("Histogram", "Top", -7)),
+              want.topLeft());
   }
 }
 

@@ -7,14 +7,17 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "recording_dialogs.h"
 #include "wait_for.h"
@@ -28,6 +31,9 @@ using namespace plat;
 
 inline void PrintTo(const QPoint &p, std::ostream *os) { *os << p.x() << ", " << p.y(); }
 inline void PrintTo(const QSize &s, std::ostream *os) { *os << s.width() << " x " << s.height(); }
+inline void PrintTo(const QRect &r, std::ostream *os) {
+  *os << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height();
+}
 
 namespace {
 
@@ -237,6 +243,42 @@ TEST(FormEvents, BoundsAnsweringTheFrameHoldAgainstALateReport) {
   EXPECT_EQ(f.OuterBounds(), want);
 }
 
+// In the second after framing, a report of another place or size than the client size from
+// before the form answered the frame is the user's: the window stays where the user put it.
+TEST(FormEvents, TheUsersMovesAndResizesWhileTheFrameSettlesStay) {
+  const QRect area = AvailableArea();
+  const QRect placed(area.left() + 100, area.top() + 80, 200, 150);
+  const struct Row {
+    const char *name;
+    QPoint by;
+    QSize grown;
+  } rows[] = {{"moved", {30, 20}, {0, 0}}, {"resized", {0, 0}, {40, 30}}, {"moved and resized", {-50, 40}, {25, 35}}};
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    Form f;
+    bool reported = false;
+    std::optional<QRect> users;  // the user's outer bounds
+    f.OnFrameChange = [&](Form *, const QMargins &old) {
+      f.SetBounds(f.Left(), f.Top(), f.ClientWidth() + old.left() + old.right(),
+                  f.ClientHeight() + old.top() + old.bottom());
+      if (std::exchange(reported, true)) return;
+      // The user's move or resize, once the form's answer has gone out.
+      QTimer::singleShot(0, &f, [&] {
+        users = QRect(f.OuterBounds().topLeft() + r.by, f.OuterBounds().size() + r.grown);
+        f.windowHandle()->setGeometry(QRect(f.geometry().topLeft() + r.by, f.size() + r.grown));
+      });
+    };
+    f.PlaceOnScreen(placed.x(), placed.y(), placed.width(), placed.height());
+    f.show();
+    ASSERT_TRUE(WaitFor([&] { return users && f.frameGeometry() == *users; })) << "the user's report came";
+    // The frame settles within a second; asked for again, the bounds would be back at once.
+    EXPECT_FALSE(WaitFor([&] { return f.frameGeometry() != *users; }, 1500))
+        << "the form took its bounds back: " << f.frameGeometry().x() << ", " << f.frameGeometry().y() << ", "
+        << f.frameGeometry().width() << " x " << f.frameGeometry().height();
+    EXPECT_EQ(f.OuterBounds(), *users);
+  }
+}
+
 TEST(FormEvents, PlacedOnceMovedOrShown) {
   Form shown, moved, neither;
   shown.show();
@@ -333,6 +375,62 @@ TEST(FormEvents, PlacedOnScreenIsKeptOnTheScreenWhenShown) {
   f.SetBounds(area.right() - 10, area.y(), 300, 100);
   f.show();
   EXPECT_EQ(f.Left(), area.right() - 10) << "placed by SetBounds: where it was put";
+}
+
+// The moves of a widget that the window system reports.
+struct ReportedMoves : QObject {
+  std::vector<QPoint> to;
+  bool eventFilter(QObject *, QEvent *e) override {
+    if (e->type() == QEvent::Move && e->spontaneous()) to.push_back(static_cast<QMoveEvent *>(e)->pos());
+    return false;
+  }
+};
+
+// A window that SetBounds moved past the screen's edge goes exactly there at every show, also
+// after the window manager's own reports while it frames the window; once its frame has
+// settled, the user moves or resizes it, and from then on it is kept whole on the screen.
+TEST(FormEvents, MovedBySetBoundsItStaysSoUntilTheUserMovesIt) {
+  const QRect area = AvailableArea();
+  const QPoint moved(area.right() - 10, area.top() + 50);
+  const struct Row {
+    const char *name;
+    QPoint by;
+    QSize grown;
+  } rows[] = {{"moved by the user", {-20, 30}, {0, 0}}, {"resized by the user", {0, 0}, {30, 20}}};
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    Form f;
+    ReportedMoves reported;
+    f.installEventFilter(&reported);
+    f.PlaceOnScreen(area.left() + 100, area.top() + 100, 200, 100);
+    f.SetBounds(moved.x(), moved.y(), 200, 100);
+    // As openbox does on X11, the manager reports the client area at the screen's corner and
+    // back as it frames the window.
+    QPoint client;
+    f.OnFrameChange = [&](Form *, const QMargins &) {
+      QTimer::singleShot(0, &f, [&] {
+        client = f.geometry().topLeft();
+        f.windowHandle()->setPosition(area.topLeft());
+      });
+    };
+    f.show();
+    ASSERT_TRUE(WaitFor([&] { return reported.to.size() == 1; })) << "the manager's first report came";
+    f.windowHandle()->setPosition(client);
+    ASSERT_TRUE(WaitFor([&] { return reported.to.size() == 2; })) << "the manager's second report came";
+    EXPECT_EQ(f.frameGeometry().topLeft(), moved) << "where SetBounds put it";
+    f.hide();
+    f.show();
+    QApplication::processEvents();
+    EXPECT_EQ(f.frameGeometry().topLeft(), moved) << "where SetBounds put it, shown again";
+    ASSERT_TRUE(WaitFor([&] { return f.FrameSettled(); })) << "the frame settled";
+    const QRect users(f.OuterBounds().topLeft() + r.by, f.OuterBounds().size() + r.grown);
+    f.windowHandle()->setGeometry(QRect(f.geometry().topLeft() + r.by, f.size() + r.grown));
+    ASSERT_TRUE(WaitFor([&] { return f.frameGeometry() == users; })) << "the user's report came";
+    f.hide();
+    f.show();
+    QApplication::processEvents();
+    EXPECT_EQ(f.frameGeometry(), QRect(QPoint(area.right() + 1 - users.width(), users.top()), users.size()));
+  }
 }
 
 TEST(ModalShow, ResultComesFromTheScriptedForm) {

@@ -2,9 +2,9 @@
 // configuration): stored places on the second screen are kept, a window across both goes
 // whole onto the screen that holds most of it, one on no screen onto the primary screen; a
 // place the window system gives a window stays through a hide and a show while it is on a
-// screen; a window whose screen goes or shrinks while it is shown comes onto one; dialogs
-// centred on the main window fit on its screen; and the settings get back where the windows
-// were.
+// screen; a window whose screen goes or shrinks while it is shown comes onto one, one that the
+// host moved only once the user has moved it since; dialogs centred on the main window fit on
+// its screen; and the settings get back where the windows were.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "device_dialog_form.h"
 #include "histogram_form.h"
@@ -249,6 +250,8 @@ TEST_F(TwoScreens, PlacesTheWindowSystemGivesStayWhileOnAScreen) {
   }
 }
 
+constexpr char kFirstOnly[] = R"({"screens": [{"name": "first", "x": 0, "y": 0, "width": 1280, "height": 1024}]})";
+
 // The screens as the offscreen platform takes them at run time: the screens that a window
 // system reports are gone or changed are gone or changed when the call returns.
 void SetScreens(const char *json) {
@@ -266,7 +269,6 @@ void SetScreens(const char *json) {
 // the new place.
 TEST_F(TwoScreens, WindowsComeOntoAScreenWhenTheirScreenGoesOrShrinks) {
   if (!OnTwoScreens()) return;
-  constexpr char kFirstOnly[] = R"({"screens": [{"name": "first", "x": 0, "y": 0, "width": 1280, "height": 1024}]})";
   constexpr char kSecondSmaller[] =
       R"({"screens": [{"name": "first", "x": 0, "y": 0, "width": 1280, "height": 1024},
                       {"name": "second", "x": 1280, "y": 0, "width": 800, "height": 600}]})";
@@ -309,6 +311,66 @@ TEST_F(TwoScreens, WindowsComeOntoAScreenWhenTheirScreenGoesOrShrinks) {
     const plat::TIniFile ini(dir.file("Vidmora.ini"));
     EXPECT_EQ(Stored(ini, "MainWindow"), mainWant.topLeft());
     EXPECT_EQ(Stored(ini, "Histogram"), histogramWant.topLeft());
+  }
+}
+
+// The histogram window moved by the host (SetWindowPos) and by the user (through the window
+// system), then the second screen goes, then the window is hidden and shown: the host's place
+// is kept exactly, also on no screen; once the user moved the window last it comes onto the
+// first screen, as a window the host never moved does. The settings get where it ends.
+TEST_F(TwoScreens, AWindowTheHostMovedIsTheUsersAgainOnceTheUserMovesIt) {
+  if (!OnTwoScreens()) return;
+  struct Move {
+    bool byHost;
+    QPoint to;
+  };
+  const struct Row {
+    const char *name;
+    std::vector<Move> moves;
+    bool hostsPlace;  // the last move's place is kept; otherwise the window comes onto the first screen
+  } rows[] = {
+      {"the host moved it onto the second screen", {{true, {2000, 300}}}, true},
+      {"the host moved it, then the user onto the second screen", {{true, {104, 500}}, {false, {2099, 280}}}, false},
+      {"the user moved it onto the second screen, then the host", {{false, {2099, 280}}, {true, {2000, 300}}}, true},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    SetScreens(kScreens);
+    ASSERT_EQ(QGuiApplication::screens().size(), 2);
+    ASSERT_NO_FATAL_FAILURE(Open("[Histogram]\nLeft=100\nTop=500\n"));
+    plat::Form *histogram = Main->Histogram;
+    vmapi::ShowWindow(VM_WINDOW_HISTOGRAM, 0, nullptr);
+    ASSERT_TRUE(Await("the histogram window framed at its stored place", [&] {
+      return !histogram->Frame().isNull() && histogram->frameGeometry().topLeft() == QPoint(100, 500);
+    }));
+    for (const Move &m : r.moves) {
+      if (m.byHost) {
+        ASSERT_EQ(vmapi::SetWindowPos(VM_WINDOW_HISTOGRAM, m.to.x(), m.to.y()), Vidmora_Ok);
+      } else {  // as a user's move comes: some time after the window was framed
+        ASSERT_TRUE(Await("the histogram window's frame settled", [&] { return histogram->FrameSettled(); }));
+        histogram->windowHandle()->setFramePosition(m.to);
+      }
+      ASSERT_TRUE(Await(m.byHost ? "the host's move" : "the user's move",
+                        [&] { return histogram->frameGeometry().topLeft() == m.to; }));
+    }
+    const QPoint last = r.moves.back().to;
+    const QPoint want = r.hostsPlace ? last : Within(last, histogram->frameGeometry().size(), kFirst);
+    SetScreens(kFirstOnly);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    if (r.hostsPlace) {
+      // Whatever the screens' change brings comes with these events.
+      EXPECT_EQ(histogram->frameGeometry().topLeft(), want) << "the host's place, after the second screen went";
+    } else {
+      EXPECT_TRUE(Await("the window onto the first screen", [&] { return histogram->frameGeometry().topLeft() == want; }))
+          << ::testing::PrintToString(histogram->frameGeometry());
+    }
+    vmapi::HideWindow(VM_WINDOW_HISTOGRAM);
+    vmapi::ShowWindow(VM_WINDOW_HISTOGRAM, 0, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(histogram->frameGeometry().topLeft(), want) << "after a hide and a show";
+    vmapi::CloseDevice();
+    EXPECT_EQ(Stored(plat::TIniFile(dir.file("Vidmora.ini")), "Histogram"), want);
   }
 }
 
