@@ -1,6 +1,7 @@
 // The test harness itself: a test's environment is given back (ScopedEnv, the fixture base
 // of the tests in a folder of their own), a temporary folder that cannot be made fails the
-// test, and every wait ends at the test's deadline, saying so, but for what a wait reports.
+// test, the user's folders are the program's own, and every wait ends at the test's
+// deadline, saying so, but for what a wait reports.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "test_env.h"
 #include "wait_for.h"
@@ -77,6 +79,18 @@ TEST(TempFolder, OfATestIsTheTemporaryFolderUntilItEndsThenGoes) {
   }
   EXPECT_EQ(Env("TMPDIR"), before);
   EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+// The program's main put the user's folders in the program's own temporary folder.
+TEST(TempFolder, OfTheProgramHoldsTheUsersFolders) {
+  const std::optional<std::string> own = Env("TMPDIR");
+  ASSERT_TRUE(own);
+  for (const auto &[name, folder] : {std::pair{"XDG_CONFIG_HOME", "config"}, std::pair{"XDG_CACHE_HOME", "cache"},
+                                     std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_STATE_HOME", "state"},
+                                     std::pair{"XDG_RUNTIME_DIR", "runtime"}}) {
+    EXPECT_EQ(Env(name), *own + "/" + folder) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(*own + "/" + folder)) << name;
+  }
 }
 
 // With the test's time for waits used up, a wait asks once and ends; its failure says the
