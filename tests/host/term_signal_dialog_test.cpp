@@ -12,10 +12,12 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
 #include "form1.h"
+#include "memory_cgroup.h"
 #include "process_memory.h"
 #include "term_signal.h"
 #include "test_files.h"
@@ -27,9 +29,11 @@
 namespace {
 
 constexpr uint64_t kMiB = 1048576, kBlock = 768 * kMiB;
-// Beside the block: the room the library leaves in address space, and what the libraries and
-// windows of the test take meanwhile.
-constexpr uint64_t kBeside = plat::kProgramAddressRoomBytes + 256 * kMiB;
+// Beside the block, what the libraries and windows of the test take meanwhile, and the room
+// the library leaves: in memory (a memory cgroup counts what is used in it from its start on)
+// or in address space.
+constexpr uint64_t kMemoryBeside = plat::kProgramRoomBytes + 128 * kMiB,
+                   kAddressBeside = plat::kProgramAddressRoomBytes + 256 * kMiB;
 
 // The library's dialog, once it is shown: its allocation list.
 QComboBox *ShownAllocationList() {
@@ -38,14 +42,22 @@ QComboBox *ShownAllocationList() {
   return nullptr;
 }
 
-// The block, some hundreds of MiB, is sized by an address-space limit of the test's own,
-// whatever other programs take meanwhile.
+// The block, some hundreds of MiB, is sized by a limit of the test's own, whatever other
+// programs take meanwhile: a memory cgroup that the test process joins for the test, else an
+// address-space limit.
 TEST(TermSignalInTheStorageDialog, EndsTheProgramDuringTheMemoryCommit) {
+  std::optional<TestMemoryCgroup> group(std::in_place, kBlock + kMemoryBeside);
+  std::optional<AddressSpaceLimit> limit;
+  if (group->Why().empty()) {
+    ASSERT_TRUE(group->Join()) << "cannot enter " << group->Dir();
+  } else {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer maps terabytes of shadow memory";
+    GTEST_SKIP() << group->Why() << ", and the address sanitizer maps terabytes of shadow memory";
 #endif
-  const AddressSpaceLimit limit(kBlock + kBeside);
-  ASSERT_TRUE(limit.Set()) << "no address-space limit";
+    group.reset();
+    limit.emplace(kBlock + kAddressBeside);
+    ASSERT_TRUE(limit->Set()) << "no address-space limit";
+  }
   TempDir dir;
   for (const char *file : {"Vidmora.so", "Zy310vx.so"}) std::filesystem::copy_file(BinPath(file), dir.file(file));
   // A disk buffer at start-up; memory mode, when chosen, leaves the reserve free.
