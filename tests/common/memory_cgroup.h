@@ -1,7 +1,8 @@
 // A memory cgroup of a test's own: a child group of the test process's own memory cgroup
 // (cgroup v1 memory controller, or cgroup v2 with its memory controller), limited to a size,
-// that a child process of the test enters before its work. Where the system gives none (no
-// such hierarchy, not writable, the v2 controller not delegated) the reason is kept.
+// that a child process of the test enters before its work, or the test process itself for a
+// while. Where the system gives none (no such hierarchy, not writable, the v2 controller not
+// delegated) the reason is kept.
 #pragma once
 
 #include <fcntl.h>
@@ -49,10 +50,12 @@ class TestMemoryCgroup {
       return;
     }
     dir_ = dir;
+    parent_ = parent;
     if (!Write(dir_ + "/" + limitFile_, std::to_string(limitBytes))) why_ = "cannot limit the memory cgroup " + dir_;
     procs_ = dir_ + "/cgroup.procs";
   }
   ~TestMemoryCgroup() {
+    if (joined_) Write(parent_ + "/cgroup.procs", std::to_string(getpid()));
     if (!dir_.empty()) rmdir(dir_.c_str());
   }
   TestMemoryCgroup(const TestMemoryCgroup &) = delete;
@@ -71,6 +74,9 @@ class TestMemoryCgroup {
     close(fd);
     return entered;
   }
+  // Moves this process into the group until the group goes, then back to the group it came
+  // from.
+  bool Join() { return joined_ = Enter(); }
 
  private:
   static int &Serial() {
@@ -84,5 +90,6 @@ class TestMemoryCgroup {
     return bool(out);
   }
 
-  std::string dir_, limitFile_, procs_, why_;
+  std::string dir_, parent_, limitFile_, procs_, why_;
+  bool joined_ = false;
 };

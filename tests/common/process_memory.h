@@ -1,8 +1,9 @@
 // What a process holds in memory, as the kernel counts it: this process's resident size now
 // and at its peak, which a test may lower to the present size to watch one step, and the
-// figures of /proc/<pid>/status of any process.
+// figures of /proc/<pid>/status of any process; a limit on this process's address space.
 #pragma once
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -45,3 +46,28 @@ inline bool ResetPeakResident() {
   const bool written = std::fputs("5", f) >= 0;
   return std::fclose(f) == 0 && written;
 }
+
+// While it lives, this process's address space may grow by `bytes` beyond its present size
+// (VmSize), as `ulimit -v` would bound it (the soft limit only, so that it can be given
+// back); the old limit after.
+class AddressSpaceLimit {
+ public:
+  explicit AddressSpaceLimit(uint64_t bytes) {
+    set_ = getrlimit(RLIMIT_AS, &old_) == 0;
+    rlimit limit = old_;
+    limit.rlim_cur = rlim_t(OwnStatusBytes("VmSize") + bytes);
+    if (old_.rlim_max != RLIM_INFINITY && limit.rlim_cur > old_.rlim_max) limit.rlim_cur = old_.rlim_max;
+    set_ = set_ && setrlimit(RLIMIT_AS, &limit) == 0;
+  }
+  ~AddressSpaceLimit() {
+    if (set_) setrlimit(RLIMIT_AS, &old_);
+  }
+  AddressSpaceLimit(const AddressSpaceLimit &) = delete;
+  AddressSpaceLimit &operator=(const AddressSpaceLimit &) = delete;
+
+  bool Set() const { return set_; }
+
+ private:
+  rlimit old_{};
+  bool set_ = false;
+};

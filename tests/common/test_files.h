@@ -2,6 +2,7 @@
 // lies under a folder, and a limit on file size that makes writes fail as on a full disk.
 #pragma once
 
+#include <errno.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -11,15 +12,20 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <system_error>
 
 // A fresh folder under the system's temporary folder, its name begun by `prefix`, removed
-// with everything in it; an empty path() when it cannot be made.
+// with everything in it. When it cannot be made the constructor throws (a test fails
+// naming the folder and why), so that no file of a test ever goes to a path made from an
+// empty folder name, at the root of the file system.
 class TempDir {
  public:
   explicit TempDir(const std::string &prefix = "vmtest") {
     const char *base = getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + ".XXXXXX";
-    if (mkdtemp(pattern.data())) path_ = pattern;
+    if (!mkdtemp(pattern.data()))
+      throw std::system_error(errno, std::generic_category(), "cannot make the temporary folder " + pattern);
+    path_ = pattern;
   }
   ~TempDir() {
     std::error_code ec;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "test_files.h"
+#include "test_env.h"
 #include "test_paths.h"
 #include "vidmora_api.h"
 #include "vm_bindproc.h"
@@ -70,22 +70,13 @@ class ModalCloser {
 
 // Loads the library in SetUp's place (Load), and closes and unloads it after the test. The
 // recording buffer's file goes to the test's folder too.
-class LoadedVidmora : public ::testing::Test {
+class LoadedVidmora : public InOwnTempFolder {
  protected:
-  void SetUp() override {
-    const char *tmp = getenv("TMPDIR");
-    oldTmp_ = tmp ? tmp : "";
-    setenv("TMPDIR", dir_.path().c_str(), 1);
-  }
   void TearDown() override {
     if (lib_) {
       if (opened_) api_.CloseDevice();
       plat::FreeLibrary(lib_);
     }
-    if (oldTmp_.empty())
-      unsetenv("TMPDIR");
-    else
-      setenv("TMPDIR", oldTmp_.c_str(), 1);
   }
 
   // Loads a copy of Vidmora.so from the temporary folder; `ini` becomes its settings file.
@@ -105,11 +96,7 @@ class LoadedVidmora : public ::testing::Test {
     return api_.OpenDevice(0);
   }
 
-  TempDir dir_;
   VidmoraApi api_;
   plat::LibHandle lib_ = nullptr;
   bool opened_ = false;
-
- private:
-  std::string oldTmp_;
 };

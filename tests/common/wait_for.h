@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -19,6 +20,65 @@
 
 // Generous: a sanitizer build with every core busy may take tens of seconds for one step.
 inline constexpr int kWaitBoundMs = 60000;
+
+// CTest ends a test case VIDMORA_TEST_TIMEOUT_S seconds after its program started
+// (tests/CMakeLists.txt). All of a test's own waits end kTestWaitsMs after it began, cut to
+// what is left then, so that a stuck test fails naming what it waited for, with the rest
+// left for what the wait reports and for the teardown.
+#ifndef VIDMORA_TEST_TIMEOUT_S
+#define VIDMORA_TEST_TIMEOUT_S 120
+#endif
+inline constexpr int kTestWaitsMs = (VIDMORA_TEST_TIMEOUT_S - 30) * 1000;
+
+// When the current test began: for the program's first test the program's start, as CTest
+// counts (TestDeadline::Start in main); each later test's own start (TestDeadline's listener).
+class TestDeadline : public ::testing::EmptyTestEventListener {
+ public:
+  // From main, first thing: starts the clock and restarts it at each test after the first.
+  static void Start() {
+    Clock().start();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TestDeadline);
+  }
+  // What is left of `bound_ms` before the test's waits end (all of it while a wait reports,
+  // or in a program whose main did not start the clock).
+  static int Cut(int bound_ms) {
+    if (Reporting() || !Clock().isValid()) return bound_ms;
+    return static_cast<int>(std::clamp<qint64>(kTestWaitsMs - (Clock().elapsed() - StartMs()), 0, bound_ms));
+  }
+  // As if the current test had begun `ms` ago (the harness's own test of the deadline).
+  static void StartedAgo(qint64 ms) { StartMs() = Clock().elapsed() - ms; }
+
+  // While it lives, waits are not cut: what a timed-out wait reports runs its own bounded
+  // tools past the deadline.
+  class Report {
+   public:
+    Report() : was_(Reporting()) { Reporting() = true; }
+    ~Report() { Reporting() = was_; }
+    Report(const Report &) = delete;
+    Report &operator=(const Report &) = delete;
+
+   private:
+    bool was_;
+  };
+
+ private:
+  void OnTestStart(const ::testing::TestInfo &) override {
+    if (started_++) StartedAgo(0);
+  }
+  static QElapsedTimer &Clock() {
+    static QElapsedTimer clock;
+    return clock;
+  }
+  static qint64 &StartMs() {
+    static qint64 start = 0;
+    return start;
+  }
+  static bool &Reporting() {
+    static bool reporting = false;
+    return reporting;
+  }
+  int started_ = 0;
+};
 
 // Runs the events that come within about 10 ms, sleeping until one comes; with no
 // application (yet) just lets 10 ms pass. A wait built on it takes no processor time from
@@ -38,6 +98,7 @@ inline void RunEventsBriefly() {
 // asked once after each run of events.
 template <class Pred>
 bool WaitFor(Pred done, int timeout_ms = kWaitBoundMs) {
+  timeout_ms = TestDeadline::Cut(timeout_ms);
   QElapsedTimer t;
   t.start();
   for (;;) {
@@ -55,10 +116,23 @@ inline std::function<std::string(pid_t pid)> &WaitTimeoutReport() {
   return report;
 }
 
-// The failure of a wait for `what`, of the child `pid` (0: none).
-inline ::testing::AssertionResult NotCame(const std::string &what, int bound_ms, pid_t pid = 0) {
+// How long a wait waited: its bound `bound_ms`, or `waited_ms` where the test's deadline cut it.
+inline std::string WaitedAtMost(int bound_ms, int waited_ms) {
+  std::string text = std::to_string(waited_ms / 1000) + " s";
+  if (waited_ms < bound_ms) text += " (all of the test's waits end " + std::to_string(kTestWaitsMs / 1000) + " s after its start)";
+  return text;
+}
+
+// How long a wait begun now, bounded by `bound_ms`, waits at most (WaitedAtMost).
+inline std::string WaitBoundNow(int bound_ms = kWaitBoundMs) {
+  return WaitedAtMost(bound_ms, TestDeadline::Cut(bound_ms));
+}
+
+// The failure of a wait for `what` that waited `waited_ms` of its bound `bound_ms`, of the
+// child `pid` (0: none).
+inline ::testing::AssertionResult NotCame(const std::string &what, int bound_ms, int waited_ms, pid_t pid = 0) {
   ::testing::AssertionResult failure = ::testing::AssertionFailure()
-                                       << "did not come within " << bound_ms / 1000 << " s: " << what;
+                                       << "did not come within " << WaitedAtMost(bound_ms, waited_ms) << ": " << what;
   if (WaitTimeoutReport()) failure << "\n" << WaitTimeoutReport()(pid);
   return failure;
 }
@@ -83,12 +157,14 @@ template <class Pred, class Seen>
                                      int bound_ms = kWaitBoundMs) {
   bool held = false;
   std::optional<std::string> ended;
-  WaitFor([&] { return (held = done()) || (pid && (ended = Ended(pid))); }, bound_ms);
+  const int waited_ms = TestDeadline::Cut(bound_ms);
+  WaitFor([&] { return (held = done()) || (pid && (ended = Ended(pid))); }, waited_ms);
   if (held) return ::testing::AssertionSuccess();
+  const TestDeadline::Report reporting;
   const std::string saw = seen();
   const std::string full = saw.empty() ? what : what + " (" + saw + ")";
   if (ended) return ::testing::AssertionFailure() << "the program ended (" << *ended << ") before: " << full;
-  return NotCame(full, bound_ms, pid);
+  return NotCame(full, bound_ms, waited_ms, pid);
 }
 
 // WaitFor as an assertion: the failure names `what` (what the test waited for).

@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "wait_for.h"
 #include "zy_binder.h"
 
 namespace sim {
@@ -20,16 +21,14 @@ namespace sim {
 inline bool low(VmBool v) { return (v & 0xFF) != 0; }
 
 // What one callback received: the frames (copied from the device's buffer during the call)
-// and when they came.
+// and how the last call went.
 struct TCallbackLog {
   int32_t calls = 0;
   std::vector<std::vector<uint8_t>> frames;
-  std::vector<qint64> arrivalsMs;
   size_t keepFrames = 0;  // frames to copy; the rest are only counted
   std::function<const void *()> buffer;
   std::function<size_t()> frameBytes;
   std::function<void()> stop;  // when set, called once the frames to keep are copied
-  QElapsedTimer clock;
   int32_t lastStatus = -1, lastReserved = -1;
   uint8_t lastContinue = 0;
 
@@ -38,7 +37,6 @@ struct TCallbackLog {
     lastStatus = status;
     lastReserved = reserved;
     lastContinue = proceed ? *proceed : 0;
-    arrivalsMs.push_back(clock.isValid() ? clock.elapsed() : 0);
     if (frames.size() < keepFrames && buffer) {
       const uint8_t *p = static_cast<const uint8_t *>(buffer());
       frames.emplace_back(p, p + frameBytes());
@@ -53,6 +51,7 @@ inline void VM_CALL StrobeCb(int32_t s, int32_t r, uint8_t *c) { gStrobe.Record(
 
 // Runs the event loop until done() holds or timeoutMs pass; returns done().
 inline bool PumpUntil(const std::function<bool()> &done, int timeoutMs) {
+  timeoutMs = TestDeadline::Cut(timeoutMs);
   QElapsedTimer t;
   t.start();
   QEventLoop loop;
@@ -99,7 +98,6 @@ class SimDevice : public ::testing::Test {
     gCapture.buffer = [dma] { return dma(); };
     auto w = api.Device_Width, h = api.Device_Height;
     gCapture.frameBytes = [w, h] { return size_t(w()) * size_t(h()); };
-    gCapture.clock.start();
     ASSERT_TRUE(low(api.Device_StartCaptureFrame(&CaptureCb)));
   }
   bool WaitFrames(TCallbackLog &log, int32_t count, int timeoutMs = 3000) {

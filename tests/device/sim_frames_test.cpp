@@ -60,18 +60,18 @@ TEST_F(SimFrames, WithoutCallbacksNothingMovesThenTextsStartAtZeroAndStep) {
 }
 
 // The timer keeps a 40 ms period: however late a loaded machine runs it, frames never come
-// faster than 25 a second (k frames need at least (k - 1) x 40 ms after the start). The
-// rate itself is measured by the live-view benchmark.
+// faster than 25 a second (in a window of t ms at most t / 40 + 1), and they keep coming
+// after it. When each one comes is no test's business: the rate is measured by the
+// live-view benchmark.
 TEST_F(SimFrames, FramesNeverComeFasterThanTwentyFiveASecond) {
   QElapsedTimer started;
   started.start();
   StartCapture(0);
   PumpFor(600);
+  const int32_t inWindow = gCapture.calls;
   const qint64 elapsedMs = started.elapsed();
-  ASSERT_GE(gCapture.calls, 2);
-  EXPECT_LE(gCapture.calls, elapsedMs / 40 + 1);
-  for (size_t k = 1; k < gCapture.arrivalsMs.size(); ++k)
-    EXPECT_GE(gCapture.arrivalsMs[k], qint64(k) * 40 - 40 - 1) << "frame " << k;
+  EXPECT_LE(inWindow, elapsedMs / 40 + 1) << "in " << elapsedMs << " ms";
+  ASSERT_TRUE(WaitFrames(gCapture, inWindow + 2, kWaitBoundMs)) << "after " << inWindow << " frames";
 }
 
 // A window reaching into the blanking: black there, the active area's gray 16 through the

@@ -2,16 +2,16 @@
 // program's own is started before the application connects to it and ended after the
 // application is gone; a wait that times out says what it saw there. Listing the tests (as
 // CTest's discovery does) starts nothing. As in the other test programs, the program gets a
-// temporary folder of its own (TMPDIR).
+// temporary folder of its own (TMPDIR, and the user's folders in it, which openbox writes
+// to too) and the tests' waits end before CTest's limit.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
-#include "test_files.h"
+#include "test_env.h"
 #include "x_display.h"
 #include "x_windows.h"
 
@@ -24,12 +24,9 @@ constexpr int kDisplayAttempts = 3;
 
 int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  TestDeadline::Start();
   const TempDir own;
-  if (!own.path().empty()) {
-    setenv("TMPDIR", own.path().c_str(), 1);
-    const std::string runtime = own.file("runtime");
-    if (mkdir(runtime.c_str(), 0700) == 0) setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-  }
+  KeepTheProgramsFilesIn(own);
   unsetenv("WAYLAND_DISPLAY");
   std::unique_ptr<XDisplay> display;
   std::unique_ptr<QApplication> app;

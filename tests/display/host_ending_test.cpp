@@ -78,8 +78,9 @@ TEST_P(HostEnding, EndsWithTheLibrarysWindowsShownAndClosesTheLibrary) {
     kill(pid, GetParam().signal);
   else
     ASSERT_TRUE(XDo({"wmctrl", "-i", "-c", host}));
+  const std::string within = WaitBoundNow();
   const std::optional<int> status = WaitForExit(pid);
-  ASSERT_TRUE(status) << "the program did not end within " << kWaitBoundMs / 1000 << " s";
+  ASSERT_TRUE(status) << "the program did not end within " << within;
   pid = 0;
   ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
   EXPECT_EQ(WEXITSTATUS(*status), 0);
@@ -176,8 +177,9 @@ TEST_P(HostStartUpSignal, CancelsTheDialogAndEndsAsTheProgramDoes) {
   EXPECT_EQ(recordingFile, s.captureLibrary) << "the recording file while the dialog is open";
 
   for (int number : std::get<1>(GetParam()).numbers) kill(pid, number);  // two: in a row
+  const std::string within = WaitBoundNow();
   const std::optional<int> status = WaitForExit(pid);
-  ASSERT_TRUE(status) << "the program did not end within " << kWaitBoundMs / 1000 << " s; its windows: "
+  ASSERT_TRUE(status) << "the program did not end within " << within << "; its windows: "
                       << WindowsOf(pid).size();
   pid = 0;
   ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;

@@ -87,8 +87,9 @@ class HostProcess {
   // Waits for the program to end: a failure when it did not end or was killed, else its exit
   // code in `exitCode`.
   ::testing::AssertionResult Ended(int &exitCode) {
+    const std::string within = WaitBoundNow();
     const std::optional<int> status = WaitForExit(pid);
-    if (!status) return ::testing::AssertionFailure() << "the program did not end within " << kWaitBoundMs / 1000 << " s";
+    if (!status) return ::testing::AssertionFailure() << "the program did not end within " << within;
     pid = 0;
     if (!WIFEXITED(*status)) return ::testing::AssertionFailure() << "the program was killed, status " << *status;
     exitCode = WEXITSTATUS(*status);

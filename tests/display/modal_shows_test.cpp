@@ -141,7 +141,7 @@ class WizardByKeys : public ModalShows, public ::testing::WithParamInterface<Wiz
   // `key` to window `id` on the road of the case, one key a command.
   ::testing::AssertionResult Key(const std::string &id, const char *key) {
     if (GetParam().road == KeyRoad::Typed) return XDoOn(id, {"key", key});
-    return XDo({"xdotool", "key", "--window", id, key});
+    return SendKey(id, key);
   }
 
   // Clicks "Далее >>" of the wizard and waits for what it must bring.
@@ -170,12 +170,6 @@ TEST_P(WizardByKeys, ChoosingTheDeviceActsOnlyInTheChooser) {
   ASSERT_TRUE(Key(chooser, "Down"));
   ASSERT_TRUE(Step("Enter in the chooser", [&] { return Key(chooser, "Return"); },
                    [&] { return AwaitNoWindow(pid, kChooserTitle); }));
-  // xdotool sends a key to the focused window through the X server and to any other as an
-  // event: Enter's press went the first way, its release (the chooser closed by then) the
-  // other, so the server still holds the key down. It is let go, as a user's key would be.
-  if (GetParam().road == KeyRoad::SentToWindow) {
-    ASSERT_TRUE(XDo({"xdotool", "keyup", "Return"}));
-  }
   ASSERT_TRUE(Next(wizard, "step 4", [&] { return AwaitWindow(pid, kStorageTitle, &storage); }))
       << "the wizard did not wait at step 4";
   ASSERT_TRUE(AwaitDrawn(pid, storage));

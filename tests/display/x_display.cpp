@@ -73,7 +73,8 @@ std::optional<std::string> ReadDisplayNumber(int fd) {
   std::string digits;
   QElapsedTimer t;
   t.start();
-  while (t.elapsed() < kWaitBoundMs) {
+  const int bound = TestDeadline::Cut(kWaitBoundMs);
+  while (t.elapsed() < bound) {
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 100) <= 0) continue;
     char c;
@@ -237,6 +238,7 @@ ToolRun RunTool(const std::vector<std::string> &args, int timeout_ms) {
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   std::vector<char *> argv = Argv(args);
+  timeout_ms = TestDeadline::Cut(timeout_ms);
   pid_t pid = 0;
   QElapsedTimer t;
   t.start();

@@ -16,6 +16,8 @@
 #include "wait_for.h"
 #include "x_display.h"
 
+#include <X11/Xlib.h>  // last: its macros (None, Bool, ...) would meet Qt's names
+
 namespace {
 
 constexpr int kProbeIntervalMs = 100;  // between two runs of an X tool or screen grabs in a wait
@@ -111,6 +113,20 @@ xcb_window_t TopLevelOf(xcb_connection_t *c, xcb_window_t w) {
     if (tree->parent == tree->root) return w;
     w = tree->parent;
   }
+  return 0;
+}
+
+// The key code that gives `sym` without modifiers; 0 when no key does.
+xcb_keycode_t KeyCodeOf(xcb_connection_t *c, xcb_keysym_t sym) {
+  const xcb_setup_t *setup = xcb_get_setup(c);
+  const int count = setup->max_keycode - setup->min_keycode + 1;
+  const ReplyPtr<xcb_get_keyboard_mapping_reply_t> map(
+      xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, uint8_t(count)), nullptr),
+      &std::free);
+  if (!map || !map->keysyms_per_keycode) return 0;
+  const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(map.get());
+  for (int k = 0; k < count; ++k)
+    if (syms[k * map->keysyms_per_keycode] == sym) return xcb_keycode_t(setup->min_keycode + k);
   return 0;
 }
 
@@ -264,6 +280,33 @@ int PixelsOtherThan(const QImage &shot, QRgb color, QPoint *first) {
   std::vector<std::string> args = {"xdotool", "windowactivate", "--sync", id};
   args.insert(args.end(), command.begin(), command.end());
   return XDo(args);
+}
+
+::testing::AssertionResult SendKey(const std::string &id, const std::string &key) {
+  xcb_connection_t *c = Connection();
+  if (!c) return ::testing::AssertionFailure() << "no X connection of the test's own";
+  const KeySym sym = XStringToKeysym(key.c_str());
+  const xcb_keycode_t code = sym == NoSymbol ? 0 : KeyCodeOf(c, xcb_keysym_t(sym));
+  if (!code) return ::testing::AssertionFailure() << "no key \"" << key << "\" on the X keyboard";
+  const xcb_window_t w = WindowId(id);
+  for (const auto &[type, mask] : {std::pair{XCB_KEY_PRESS, XCB_EVENT_MASK_KEY_PRESS},
+                                   std::pair{XCB_KEY_RELEASE, XCB_EVENT_MASK_KEY_RELEASE}}) {
+    xcb_key_press_event_t event{};
+    event.response_type = type;
+    event.detail = code;
+    event.time = XCB_CURRENT_TIME;
+    event.root = Root(c);
+    event.event = w;
+    event.same_screen = 1;
+    const xcb_void_cookie_t sent = xcb_send_event_checked(c, 0, w, mask, reinterpret_cast<const char *>(&event));
+    if (xcb_generic_error_t *error = xcb_request_check(c, sent)) {
+      const int errorCode = error->error_code;
+      std::free(error);
+      return ::testing::AssertionFailure() << "the X server refused \"" << key << "\" for window " << id
+                                           << " (error " << errorCode << ")";
+    }
+  }
+  return ::testing::AssertionSuccess();
 }
 
 // The windows of process `pid` on the X server, whether the window manager lists them or

@@ -78,3 +78,8 @@ int PixelsOtherThan(const QImage &shot, QRgb color, QPoint *first = nullptr);
 // Runs xdotool `command` (with its arguments, such as "key", "Return") on window `id`, made
 // active first as a click on it would make it, so that keys go where a user's would.
 ::testing::AssertionResult XDoOn(const std::string &id, const std::vector<std::string> &command);
+// Sends the key `key` (an X key name: "Return", "Down"), its press and its release, to window
+// `id` itself as X events, as a program may send them, whichever window has the focus.
+// (xdotool's `key --window` sends each to the focused window through the server instead, so
+// a press that closes the window leaves its release elsewhere and the key held down.)
+::testing::AssertionResult SendKey(const std::string &id, const std::string &key);

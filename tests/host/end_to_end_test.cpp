@@ -133,10 +133,11 @@ TEST_F(HostEndToEnd, RecordsTwentyFramesAndShowsTheFirstBlanked) {
     return ran;
   }
   kill(pid, SIGTERM);
+  const std::string within = WaitBoundNow();
   const std::optional<int> status = WaitForExit(pid);
   if (!status) {
     end();
-    return ::testing::AssertionFailure() << "did not end within " << kWaitBoundMs / 1000 << " s of SIGTERM";
+    return ::testing::AssertionFailure() << "did not end within " << within << " of SIGTERM";
   }
   if (!WIFEXITED(*status)) return ::testing::AssertionFailure() << "killed, status " << *status;
   exitCode = WEXITSTATUS(*status);
@@ -213,18 +214,27 @@ BlockMapping RecordingBlock(pid_t pid) {
 // window shows, 64 MiB at a time. A SIGTERM once that is under way stops it: the program ends
 // before it has the whole block (its peak resident size stays below what it held beside the
 // block plus the block), as on closing its window, and writes its settings with memory mode
-// still chosen. The reserve leaves a block of some hundreds of MiB, a dozen slices.
+// still chosen. The block, some hundreds of MiB, a dozen slices, is sized by a limit of the
+// test's own, whatever other programs take meanwhile: a memory cgroup of 1 GiB, else an
+// address-space limit of 2 GiB.
 TEST_F(HostEndToEnd, SigtermDuringAMemoryModeStartEndsItWithTheSettingsWritten) {
-  constexpr uint64_t kMiB = 1048576, kSlice = 64 * kMiB, kBlock = 768 * kMiB;
-  const uint64_t avail = plat::GlobalMemoryStatus().availBytes;
-  if (avail < kBlock + 256 * kMiB) GTEST_SKIP() << "not " << (kBlock + 256 * kMiB) / kMiB << " MiB of memory to spare";
-  const uint64_t reserveMiB = (avail - kBlock) / kMiB;
+  constexpr uint64_t kMiB = 1048576, kSlice = 64 * kMiB, kGroupBytes = 1024 * kMiB, kAddressBytes = 2048 * kMiB;
+  constexpr char kReserveMiB[] = "4";
+  std::optional<TestMemoryCgroup> group(std::in_place, kGroupBytes);
+  if (!group->Why().empty()) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << group->Why() << ", and the address sanitizer maps terabytes of shadow memory";
+#endif
+    group.reset();
+  }
+  const rlimit limit{rlim_t(kAddressBytes), rlim_t(kAddressBytes)};
   PrepareFolder(dir, {"VidmoraTest", "Vidmora.so", "Zy310vx.so"});
   WriteFileBytes(dir.file("Vidmora.ini"), std::string(kSimulatedDeviceIni) + "Allocation=2\nMemorySpaceReserved=" +
-                                              std::to_string(reserveMiB) + "\n");
+                                              kReserveMiB + "\n");
   std::filesystem::permissions(dir.file("VidmoraTest"), std::filesystem::perms::owner_exec,
                                std::filesystem::perm_options::add);
-  const pid_t pid = SpawnProgram(dir.file("VidmoraTest"), {"QT_QPA_PLATFORM=offscreen", "TMPDIR=" + dir.path()});
+  const pid_t pid = SpawnProgramPrepared(dir.file("VidmoraTest"), {"QT_QPA_PLATFORM=offscreen", "TMPDIR=" + dir.path()},
+                                         [&] { return group ? group->Enter() : setrlimit(RLIMIT_AS, &limit) == 0; });
   ASSERT_GT(pid, 0);
   uint64_t peak = 0, residentThen = 0;
   BlockMapping block;
@@ -239,6 +249,7 @@ TEST_F(HostEndToEnd, SigtermDuringAMemoryModeStartEndsItWithTheSettingsWritten) 
   if (underWay) kill(pid, SIGTERM);
   int status = -1;
   pid_t ended = 0;
+  const std::string within = WaitBoundNow();
   WaitFor([&] {
     watch();
     return (ended = waitpid(pid, &status, WNOHANG)) != 0;
@@ -247,8 +258,9 @@ TEST_F(HostEndToEnd, SigtermDuringAMemoryModeStartEndsItWithTheSettingsWritten) 
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
-  ASSERT_TRUE(underWay) << "block " << block.size / kMiB << " MiB, " << block.resident / kMiB << " MiB resident";
-  ASSERT_EQ(ended, pid) << "did not end within " << kWaitBoundMs / 1000 << " s of SIGTERM";
+  ASSERT_TRUE(underWay) << "block " << block.size / kMiB << " MiB, " << block.resident / kMiB << " MiB resident, in "
+                        << (group ? "the memory cgroup " + group->Dir() : "an address space of 2 GiB");
+  ASSERT_EQ(ended, pid) << "did not end within " << within << " of SIGTERM";
   ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
   const uint64_t beside = residentThen - std::min(residentThen, block.resident);
@@ -257,7 +269,7 @@ TEST_F(HostEndToEnd, SigtermDuringAMemoryModeStartEndsItWithTheSettingsWritten) 
   const std::string ini = ReadFileBytes(dir.file("Vidmora.ini"));
   EXPECT_NE(ini.find("[MainWindow]"), std::string::npos) << ini;
   EXPECT_NE(ini.find("Allocation=2\n"), std::string::npos) << ini;
-  EXPECT_NE(ini.find("MemorySpaceReserved=" + std::to_string(reserveMiB) + "\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find(std::string("MemorySpaceReserved=") + kReserveMiB + "\n"), std::string::npos) << ini;
 }
 
 // Memory mode under a limit of the test's own, with the default reserve: an address-space

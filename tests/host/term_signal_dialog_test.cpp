@@ -12,10 +12,12 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
 #include "form1.h"
+#include "memory_cgroup.h"
 #include "process_memory.h"
 #include "term_signal.h"
 #include "test_files.h"
@@ -27,6 +29,11 @@
 namespace {
 
 constexpr uint64_t kMiB = 1048576, kBlock = 768 * kMiB;
+// Beside the block, what the libraries and windows of the test take meanwhile, and the room
+// the library leaves: in memory (a memory cgroup counts what is used in it from its start on)
+// or in address space.
+constexpr uint64_t kMemoryBeside = plat::kProgramRoomBytes + 128 * kMiB,
+                   kAddressBeside = plat::kProgramAddressRoomBytes + 256 * kMiB;
 
 // The library's dialog, once it is shown: its allocation list.
 QComboBox *ShownAllocationList() {
@@ -35,16 +42,28 @@ QComboBox *ShownAllocationList() {
   return nullptr;
 }
 
+// The block, some hundreds of MiB, is sized by a limit of the test's own, whatever other
+// programs take meanwhile: a memory cgroup that the test process joins for the test, else an
+// address-space limit.
 TEST(TermSignalInTheStorageDialog, EndsTheProgramDuringTheMemoryCommit) {
-  const uint64_t avail = plat::GlobalMemoryStatus().availBytes;
-  if (avail < kBlock + 256 * kMiB) GTEST_SKIP() << "not " << (kBlock + 256 * kMiB) / kMiB << " MiB of memory to spare";
+  std::optional<TestMemoryCgroup> group(std::in_place, kBlock + kMemoryBeside);
+  std::optional<AddressSpaceLimit> limit;
+  if (group->Why().empty()) {
+    ASSERT_TRUE(group->Join()) << "cannot enter " << group->Dir();
+  } else {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << group->Why() << ", and the address sanitizer maps terabytes of shadow memory";
+#endif
+    group.reset();
+    limit.emplace(kBlock + kAddressBeside);
+    ASSERT_TRUE(limit->Set()) << "no address-space limit";
+  }
   TempDir dir;
   for (const char *file : {"Vidmora.so", "Zy310vx.so"}) std::filesystem::copy_file(BinPath(file), dir.file(file));
   // A disk buffer at start-up; memory mode, when chosen, leaves the reserve free.
   WriteFileBytes(dir.file("Vidmora.ini"),
                  "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n"
-                 "[StorageDialog]\nDiskSpaceReserved=0\nMemorySpaceReserved=" +
-                     std::to_string((avail - kBlock) / kMiB) + "\n");
+                 "[StorageDialog]\nDiskSpaceReserved=0\nMemorySpaceReserved=4\n");
   ASSERT_TRUE(EndOnTermSignal());
   int32_t capacity = -1;
   {
@@ -71,11 +90,12 @@ TEST(TermSignalInTheStorageDialog, EndsTheProgramDuringTheMemoryCommit) {
     });
     choose.start(10);
     QTimer::singleShot(0, &form, [&] { form.findChild<QPushButton *>("BitBtn5")->click(); });
-    QTimer::singleShot(kWaitBoundMs, [] { QCoreApplication::exit(1); });
+    const std::string within = WaitBoundNow();
+    QTimer::singleShot(TestDeadline::Cut(kWaitBoundMs), [] { QCoreApplication::exit(1); });
     const int ended = QCoreApplication::exec();
     done = true;
     sender.join();
-    EXPECT_EQ(ended, 0) << "the window did not close within " << kWaitBoundMs / 1000 << " s";
+    EXPECT_EQ(ended, 0) << "the window did not close within " << within;
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(ShownAllocationList(), nullptr) << "the dialog is still open";
     capacity = Vidmora_GetCapacity();

@@ -20,7 +20,7 @@
 #include <random>
 #include <vector>
 
-#include "test_files.h"
+#include "test_env.h"
 #include "vm_disk.h"
 #include "vm_dynlib.h"
 #include "vm_memory.h"
@@ -80,7 +80,6 @@ const TFormat Formats[] = {{8, false}, {10, false}, {10, true}, {12, true}, {12,
 class StorageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(folder_.path().empty());
     dir_ = folder_.path() + "/";
     plat::SetMemoryFiguresOverride(&TestMemory);
   }
@@ -806,16 +805,12 @@ TEST_F(StorageTest, DiskFullEndsRecordingWithEveryEarlierFrameIntact) {
 }
 
 TEST_F(StorageTest, DefaultFolderIsTheSystemTemporaryFolder) {
-  const char *old = std::getenv("TMPDIR");
-  const std::string saved = old ? old : "";
-  setenv("TMPDIR", dir_.substr(0, dir_.size() - 1).c_str(), 1);
-  EXPECT_EQ(DefaultTempDir(), dir_);
-  setenv("TMPDIR", (dir_ + "missing").c_str(), 1);
+  {
+    const ScopedEnv tmp("TMPDIR", dir_.substr(0, dir_.size() - 1));
+    EXPECT_EQ(DefaultTempDir(), dir_);
+  }
+  const ScopedEnv tmp("TMPDIR", dir_ + "missing");
   EXPECT_EQ(DefaultTempDir(), "/tmp/");
-  if (old)
-    setenv("TMPDIR", saved.c_str(), 1);
-  else
-    unsetenv("TMPDIR");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "recording_dialogs.h"
 #include "wait_for.h"
 #include "storage_dialog_form.h"
+#include "test_env.h"
 #include "test_files.h"
 #include "vidmora_api_impl.h"
 #include "vm_cfg.h"
@@ -70,12 +71,10 @@ void VM_CALL LogDraw(void *data, int32_t w, int32_t h, int32_t bits, int32_t, in
   frameLog.draws.push_back(Checksum(data, w, h, bits));
 }
 
-class MainFormTest : public ::testing::Test {
+// The settings files and the recording file go to the test's folder.
+class MainFormTest : public InOwnTempFolder {
  protected:
   void SetUp() override {
-    const char *tmp = getenv("TMPDIR");
-    oldTmp_ = tmp ? tmp : "";
-    setenv("TMPDIR", dir_.path().c_str(), 1);  // the recording file goes there too
     SetModulePath(dir_.file("Vidmora.so"));
     MainConfig = TMainConfig{};  // as in a fresh process
     MainConfigTexts = TConfigTexts();
@@ -88,10 +87,6 @@ class MainFormTest : public ::testing::Test {
     if (Main) Stop();
     SetModulePath("");
     plat::SetMemoryFiguresOverride(nullptr);
-    if (oldTmp_.empty())
-      unsetenv("TMPDIR");
-    else
-      setenv("TMPDIR", oldTmp_.c_str(), 1);
   }
 
   void WriteIni(const std::string &text) { WriteFileBytes(dir_.file("Vidmora.ini"), text); }
@@ -117,11 +112,7 @@ class MainFormTest : public ::testing::Test {
     m->RecStatus = VM_REC_RECORDING;
   }
 
-  TempDir dir_;
   RecordingDialogs dialogs_;
-
- private:
-  std::string oldTmp_;
 };
 
 // Keys of the INI file by section, in file order.

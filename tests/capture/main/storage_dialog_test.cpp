@@ -28,7 +28,7 @@
 #include "main_form.h"
 #include "recording_dialogs.h"
 #include "storage_dialog_form.h"
-#include "test_files.h"
+#include "test_env.h"
 #include "typed_keys.h"
 #include "vidmora_api_impl.h"
 #include "vm_cfg.h"
@@ -528,11 +528,11 @@ TEST_F(StorageDialogTest, EnterInTheFolderEditTakesTheFolderAndLeavesTheDialogOp
   }
 }
 
-// The main window opens the dialog for the device's current frame.
-class MainStorageDialogTest : public ::testing::Test {
+// The main window opens the dialog for the device's current frame; the settings files and
+// the recording file go to the test's folder.
+class MainStorageDialogTest : public InOwnTempFolder {
  protected:
   void SetUp() override {
-    setenv("TMPDIR", dir_.path().c_str(), 1);
     SetModulePath(dir_.file("Vidmora.so"));
     MainConfig = TMainConfig{};
     CfgStore() = TCfgStore();
@@ -547,7 +547,6 @@ class MainStorageDialogTest : public ::testing::Test {
     ASSERT_NE(Main, nullptr);
   }
 
-  TempDir dir_;
   RecordingDialogs dialogs_;
 };
 

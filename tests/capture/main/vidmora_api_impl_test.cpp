@@ -9,7 +9,7 @@
 #include "main_window_env.h"
 #include "main_form.h"
 #include "recording_dialogs.h"
-#include "test_files.h"
+#include "test_env.h"
 #include "vidmora_api_impl.h"
 #include "vm_cfg.h"
 #include "vm_controls.h"
@@ -24,8 +24,8 @@ void VM_CALL Take(void *data, int32_t w, int32_t h, int32_t bits, int32_t, int32
 }
 
 TEST(VidmoraApiImpl, ReadBufferGrowsForALargerFrameAndNeverShrinks) {
-  TempDir dir;
-  setenv("TMPDIR", dir.path().c_str(), 1);
+  const ScopedTempFolder folder;
+  const TempDir &dir = folder.Dir();
   SetModulePath(dir.file("Vidmora.so"));
   MainConfig = TMainConfig{};
   CfgStore() = TCfgStore();
@@ -63,7 +63,6 @@ TEST(VidmoraApiImpl, ReadBufferGrowsForALargerFrameAndNeverShrinks) {
   vmapi::CloseDevice();
   EXPECT_EQ(Main, nullptr);
   SetModulePath("");
-  unsetenv("TMPDIR");
 }
 
 int hostFrames = 0;
@@ -74,8 +73,8 @@ void VM_CALL Hidden(int32_t index, int32_t reserved) { hidden.push_back(index * 
 // While the host captures, the user can neither stop capture nor switch the device; while
 // it records, the whole tool bar is off. Closing the library reports the shown window.
 TEST(VidmoraApiImpl, HostCaptureAndRecordingLockTheUserControls) {
-  TempDir dir;
-  setenv("TMPDIR", dir.path().c_str(), 1);
+  const ScopedTempFolder folder;
+  const TempDir &dir = folder.Dir();
   FreshMainWindowSettings(dir);
   WriteFileBytes(dir.file("Vidmora.ini"),
                  "[Device]\nLibraryName=Zy310vx.so\nDeviceName=ZY310VX0\nFirmwareName=BASE_FIRMWARE\n");
@@ -114,7 +113,6 @@ TEST(VidmoraApiImpl, HostCaptureAndRecordingLockTheUserControls) {
   EXPECT_EQ(Main, nullptr);
   EXPECT_EQ(hidden, std::vector<int32_t>{0});
   SetModulePath("");
-  unsetenv("TMPDIR");
 }
 
 }  // namespace

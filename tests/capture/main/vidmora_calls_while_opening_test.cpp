@@ -20,7 +20,7 @@
 #include "histogram_form.h"
 #include "main_window_env.h"
 #include "recording_dialogs.h"
-#include "test_files.h"
+#include "test_env.h"
 #include "vidmora_api_impl.h"
 #include "vm_memory.h"
 
@@ -128,12 +128,10 @@ const Case kCases[] = {
     {"MemoryMode", "Allocation=2\nMemorySpaceReserved=4\n", StorageMemory},
 };
 
-class CallsWhileOpening : public ::testing::TestWithParam<Case> {
+// The recording file goes to the test's folder too.
+class CallsWhileOpening : public InOwnTempFolder, public ::testing::WithParamInterface<Case> {
  protected:
   void SetUp() override {
-    const char *tmp = getenv("TMPDIR");
-    oldTmp_ = tmp ? tmp : "";
-    setenv("TMPDIR", dir_.path().c_str(), 1);  // the recording file goes there
     FreshMainWindowSettings(dir_);
     // A few hundred MiB of memory mode: its commit lets the events run four times.
     plat::SetMemoryFiguresOverride(&figures_);
@@ -148,10 +146,6 @@ class CallsWhileOpening : public ::testing::TestWithParam<Case> {
     plat::SetMemoryFiguresOverride(nullptr);
     if (Main) vmapi::CloseDevice();
     SetModulePath("");
-    if (oldTmp_.empty())
-      unsetenv("TMPDIR");
-    else
-      setenv("TMPDIR", oldTmp_.c_str(), 1);
   }
 
   void Tick() {
@@ -180,8 +174,6 @@ class CallsWhileOpening : public ::testing::TestWithParam<Case> {
     return places;
   }
 
-  std::string oldTmp_;
-  TempDir dir_;
   RecordingDialogs dialogs_;
   const plat::MemoryFigures figures_{4 * kMiB + 256 * kMiB, 1ull << 32};
   const std::vector<HostCall> calls_ = HostCalls();

@@ -17,7 +17,7 @@
 
 #include "device_dialog_form.h"
 #include "recording_dialogs.h"
-#include "test_files.h"
+#include "test_env.h"
 #include "test_paths.h"
 #include "typed_keys.h"
 
@@ -58,8 +58,10 @@ std::vector<std::string> Accepted(const TDeviceDialog &d) {
 
 class DeviceDialogTest : public ::testing::Test {
  protected:
-  void SetUp() override { unsetenv("FIXDEV_LOADS"); }
   void TearDown() override { plat::FreeForm(dialog_); }
+
+  // The libraries loaded during the test note their names here (the fixture devices' load).
+  const ScopedEnv loads_{"FIXDEV_LOADS", std::nullopt};
 
   TDeviceDialog &Dialog() {
     if (!dialog_) dialog_ = plat::CreateForm<TDeviceDialog>(nullptr);
