@@ -4,7 +4,8 @@
 // the server reports each repeat with its release, Qt marks repeats, a text box gets a new line
 // for every Enter the server sent, and a shortcut without auto-repeat acts for fewer presses
 // than the server sent. Counts are compared in one run, before the library is loaded, while
-// its device is open and after it is closed.
+// its device is open and after it is closed. The keyboard's repeat delay, which tells a held
+// key from two quick presses in the library's windows, is the server's.
 #include <gtest/gtest.h>
 
 #include <QAbstractNativeEventFilter>
@@ -19,10 +20,15 @@
 #include <string>
 
 #include "vidmora_library.h"
+#include "vm_x11_keyboard.h"
 #include "wait_for.h"
 #include "x_windows.h"
 
 #include <xcb/xcb.h>
+#include <X11/XKBlib.h>
+// Xlib's names of the key events clash with Qt's.
+#undef KeyPress
+#undef KeyRelease
 
 namespace {
 
@@ -152,6 +158,21 @@ TEST_F(HostWidgetsBesideTheLibrary, GetTheirKeysAsWithoutIt) {
   api_.CloseDevice();
   opened_ = false;
   HoldKeys("after the library's device is closed");
+}
+
+// The delay is read from the server each time: set on the test's own server to another
+// value, it is that value; then it is set back.
+TEST(KeyboardRepeat, TheDelayIsTheServers) {
+  Display *display = qApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+  ASSERT_NE(display, nullptr);
+  unsigned delay = 0, interval = 0;
+  ASSERT_TRUE(XkbGetAutoRepeatRate(display, XkbUseCoreKbd, &delay, &interval));
+  EXPECT_EQ(plat::x11::RepeatDelay(), static_cast<int>(delay));
+  const unsigned other = delay == 400 ? 500 : 400;
+  ASSERT_TRUE(XkbSetAutoRepeatRate(display, XkbUseCoreKbd, other, interval));
+  EXPECT_EQ(plat::x11::RepeatDelay(), static_cast<int>(other));
+  EXPECT_TRUE(XkbSetAutoRepeatRate(display, XkbUseCoreKbd, delay, interval));
+  EXPECT_EQ(plat::x11::RepeatDelay(), static_cast<int>(delay));
 }
 
 }  // namespace
