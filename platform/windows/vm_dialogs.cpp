@@ -1,6 +1,7 @@
 // The dialog service and its default backend over QMessageBox and the form's modal loop. Qt's
 // own dialogs get Qt's Russian texts before the first of them is made, whatever program
-// loaded the library, and a held Enter or Escape acts in none of them.
+// loaded the library, and a held Enter or Escape acts in none of them (they are made here, so
+// that the held keys are watched in them and in no dialog of the host's).
 #include "vm_dialogs.h"
 
 #include <QColorDialog>
@@ -16,28 +17,32 @@ namespace plat {
 
 namespace {
 
-void BeforeQtDialog() {
-  UseRussianQtTexts();
-  WatchHeldKeys();
+// Runs `dialog`, made once Qt's texts are Russian: whether it was accepted.
+bool Run(QDialog &dialog) {
+  WatchHeldKeysIn(&dialog);
+  return dialog.exec() == QDialog::Accepted;
 }
 
 class WindowDialogs : public DialogBackend {
  public:
   void MessageBox(QWidget *owner, const QString &text, const QString &caption) override {
-    BeforeQtDialog();
+    UseRussianQtTexts();
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner);
-    box.exec();
+    Run(box);
   }
   int RunModal(Form &form) override { return form.ExecModal(); }
   std::optional<QColor> ChooseColor(QWidget *owner, const QColor &initial) override {
-    BeforeQtDialog();
-    const QColor chosen = QColorDialog::getColor(initial, owner);
-    if (!chosen.isValid()) return std::nullopt;
-    return chosen;
+    UseRussianQtTexts();
+    QColorDialog dialog(initial, owner);
+    if (!Run(dialog) || !dialog.selectedColor().isValid()) return std::nullopt;
+    return dialog.selectedColor();
   }
   std::optional<QString> ChooseFolder(QWidget *owner, const QString &title, const QString &start) override {
-    BeforeQtDialog();
-    const QString chosen = QFileDialog::getExistingDirectory(owner, title, start);
+    UseRussianQtTexts();
+    QFileDialog dialog(owner, title, start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    const QString chosen = Run(dialog) ? dialog.selectedFiles().value(0) : QString();
     if (chosen.isEmpty()) return std::nullopt;
     return chosen;
   }

@@ -13,7 +13,7 @@ namespace plat {
 void Form::SetDialogButtons(QPushButton *defaultButton, QAbstractButton *cancelButton) {
   defaultButton_ = defaultButton;
   cancelButton_ = cancelButton;
-  WatchHeldKeys();
+  WatchHeldKeysIn(this);
   if (!dialogKeys_ && qApp) {
     connect(qApp, &QApplication::focusChanged, &focusWatch_,
             [this](QWidget *, QWidget *now) { ShowDefaultButton(now); });

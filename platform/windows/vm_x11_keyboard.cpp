@@ -19,9 +19,25 @@ QNativeInterface::QX11Application *QtX11() {
   return qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
 }
 
+bool (*isWatched)(WId) = nullptr;
 void (*onFocus)(const KeysDown &) = nullptr;
 
-// Each window of the program that the server maps is asked for the keymap event as well.
+// Asks the server for the keymap event with each focus of `window`.
+void AskForKeymap(xcb_window_t window) {
+  QNativeInterface::QX11Application *x = QtX11();
+  xcb_connection_t *c = x ? x->connection() : nullptr;
+  if (!c) return;
+  xcb_get_window_attributes_reply_t *a =
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+  if (!a) return;  // gone meanwhile
+  const uint32_t mask = a->your_event_mask | XCB_EVENT_MASK_KEYMAP_STATE;
+  std::free(a);
+  xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
+  xcb_flush(c);
+}
+
+// Each watched window that the server maps is asked for the keymap event; only watched windows
+// get one, so each keymap event is a watched window's focus.
 class FocusWatch : public QAbstractNativeEventFilter {
  public:
   bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override {
@@ -30,7 +46,7 @@ class FocusWatch : public QAbstractNativeEventFilter {
     switch (e->response_type & 0x7f) {
       case XCB_MAP_NOTIFY: {
         const auto *map = reinterpret_cast<const xcb_map_notify_event_t *>(e);
-        if (map->event == map->window) AskForKeymap(map->window);
+        if (map->event == map->window && isWatched && isWatched(map->window)) AskForKeymap(map->window);
         break;
       }
       case XCB_KEYMAP_NOTIFY:
@@ -39,41 +55,45 @@ class FocusWatch : public QAbstractNativeEventFilter {
     }
     return false;
   }
-
- private:
-  static void AskForKeymap(xcb_window_t window) {
-    QNativeInterface::QX11Application *x = QtX11();
-    xcb_connection_t *c = x ? x->connection() : nullptr;
-    if (!c) return;
-    xcb_get_window_attributes_reply_t *a =
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
-    if (!a) return;  // gone meanwhile
-    const uint32_t mask = a->your_event_mask | XCB_EVENT_MASK_KEYMAP_STATE;
-    std::free(a);
-    xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(c);
-  }
 };
+
+// Destroyed when the library is unloaded or the program ends, which ends its filter.
+FocusWatch watch;
+bool watching = false;
 
 }  // namespace
 
-bool ReportHeldKeysAsPresses(bool on) {
+bool OnX() { return QtX11() && QtX11()->connection(); }
+
+int RepeatDelay() {
   QNativeInterface::QX11Application *x = QtX11();
   Display *display = x ? x->display() : nullptr;
-  if (!display) return false;
-  Bool supported = False;
-  return XkbSetDetectableAutoRepeat(display, on ? True : False, &supported) && supported;
+  unsigned delay = 0, interval = 0;
+  if (!display || !XkbGetAutoRepeatRate(display, XkbUseCoreKbd, &delay, &interval)) return 0;
+  return static_cast<int>(delay);
 }
 
 bool KeysDown::Has(uint32_t code) const {
   return code >= 8 && code <= 255 && (bits_[code / 8 - 1] >> (code % 8)) & 1;
 }
 
-void WatchKeysAtFocus(void (*focused)(const KeysDown &down)) {
-  // Destroyed when the library is unloaded or the program ends, which ends its filter.
-  static FocusWatch watch;
-  if (!onFocus && QtX11()) qApp->installNativeEventFilter(&watch);
+void WatchKeysAtFocus(bool (*watched)(WId window), void (*focused)(const KeysDown &down)) {
+  isWatched = watched;
   onFocus = focused;
+  if (watching || !OnX()) return;
+  qApp->installNativeEventFilter(&watch);
+  watching = true;
+}
+
+void StopWatchingKeysAtFocus() {
+  if (watching && qApp) qApp->removeNativeEventFilter(&watch);
+  watching = false;
+  isWatched = nullptr;
+  onFocus = nullptr;
+}
+
+void WatchKeysAtFocusOf(WId window) {
+  if (watching && window) AskForKeymap(static_cast<xcb_window_t>(window));
 }
 
 }  // namespace plat::x11

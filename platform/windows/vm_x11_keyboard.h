@@ -1,15 +1,20 @@
-// The X server's keyboard, seen through the program's own connection to the server; where the
-// program runs on no X server, nothing is asked.
+// The X server's keyboard, seen through the program's own connection to the server: the keys
+// down when a window gets the focus, and how soon the keyboard repeats a held key. Nothing of
+// the connection's keyboard settings is changed; where the program runs on no X server,
+// nothing is asked.
 #pragma once
 
+#include <qwindowdefs.h>
 #include <cstdint>
 
 namespace plat::x11 {
 
-// Asks the server to report a held key as presses without releases between them (`on`; by
-// default it adds a release before each repeat) or back as by default; true when the server
-// does as asked.
-bool ReportHeldKeysAsPresses(bool on);
+// Whether the program's windows are on an X server.
+bool OnX();
+
+// How long the keyboard waits after a key goes down before it repeats the key, in ms; 0 where
+// the server does not say.
+int RepeatDelay();
 
 // The keys that were down when a window of the program got the focus.
 class KeysDown {
@@ -21,9 +26,14 @@ class KeysDown {
   const uint8_t *bits_;  // as the server sends them: key codes 8 to 255, a bit each
 };
 
-// From the first call on, `focused` is called each time a window of the program gets the focus,
-// with the keys down at that moment, before any key that comes after it; later calls replace
-// `focused`. The windows shown from then on are watched.
-void WatchKeysAtFocus(void (*focused)(const KeysDown &down));
+// From the first call until StopWatchingKeysAtFocus: `focused` is called each time a window
+// for which `watched` answers yes (asked as the window is mapped, by its native id) gets the
+// focus, with the keys down at that moment, before any key that comes after it. Later calls
+// replace both. No other window's events are changed.
+void WatchKeysAtFocus(bool (*watched)(WId window), void (*focused)(const KeysDown &down));
+void StopWatchingKeysAtFocus();
+
+// The window `window`, already mapped, is watched from now on as well.
+void WatchKeysAtFocusOf(WId window);
 
 }  // namespace plat::x11

@@ -43,8 +43,9 @@ std::string IniValue(const std::string &ini, const std::string &key) {
 // keyboard's repeat delay (660 ms), or tapped (let go only once the window it went to has gone,
 // as a user's tap may be); all at once as automated input gives them, or sent to the window
 // with 25 ms between a key's release and the next press; or pressed, held until the window that
-// it opens is there, and let go in a window of another program, where the focus went meanwhile.
-enum class Typing { Typed, Held, Tapped, AllAtOnce, SentToWindow, LetGoElsewhere };
+// it opens is there (and then past the repeat delay, so that it repeats there), and let go in a
+// window of another program, where the focus went meanwhile.
+enum class Typing { Typed, Held, Tapped, AllAtOnce, SentToWindow, LetGoElsewhere, HeldThenLetGoElsewhere };
 
 // Keys typed into a window, and the window that then opens or goes away.
 struct KeyStep {
@@ -72,7 +73,8 @@ struct KeyStep {
     }
     case Typing::Held:
     case Typing::Tapped:
-    case Typing::LetGoElsewhere: break;
+    case Typing::LetGoElsewhere:
+    case Typing::HeldThenLetGoElsewhere: break;
   }
   const auto down = std::chrono::milliseconds(typing == Typing::Held ? 1500 : 150);
   for (const std::string &key : keys) {
@@ -85,11 +87,13 @@ struct KeyStep {
   return ::testing::AssertionSuccess();
 }
 
-// `key` pressed in window `id` of `pid`, held until `opens` is there, and let go in a window of
-// this test program, made active meanwhile.
-::testing::AssertionResult LetGoElsewhere(pid_t pid, const std::string &id, const std::string &key, const char *opens) {
+// `key` pressed in window `id` of `pid`, held until `opens` is there (and `held` longer), and let
+// go in a window of this test program, made active meanwhile.
+::testing::AssertionResult LetGoElsewhere(pid_t pid, const std::string &id, const std::string &key, const char *opens,
+                                          std::chrono::milliseconds held) {
   ::testing::AssertionResult done = XDoOn(id, {"keydown", key});
   if (done) done = AwaitWindow(pid, opens);
+  std::this_thread::sleep_for(held);
   QWidget elsewhere;
   elsewhere.resize(200, 100);
   elsewhere.show();
@@ -145,6 +149,13 @@ const FirstStart kFirstStarts[] = {
          {kMessage, {"Escape"}, kHost, kMessage},
      },
      ""},
+    // Qt marks the key's next press as a repeat when it saw no release after the last repeat.
+    {"EscapeHeldAndLetGoInAnotherProgramThenTappedInTheMessage",
+     {
+         {kWizard, {"Escape"}, kMessage, kWizard, Typing::HeldThenLetGoElsewhere},
+         {kMessage, {"Escape"}, kHost, kMessage},
+     },
+     ""},
     {"EnterTwiceAtOnceGoesTwoSteps",
      {
          {kWizard, {"Return", "Return"}, kChooser, nullptr, Typing::AllAtOnce},  // step 3 at once
@@ -174,8 +185,9 @@ TEST_P(FirstStartByKeyboard, ChoosesAndStoresWhatTheKeysSay) {
     std::string window;
     ASSERT_TRUE(AwaitWindow(pid, s.window, &window));
     ASSERT_TRUE(AwaitDrawn(pid, window));
-    if (s.typing == Typing::LetGoElsewhere) {
-      ASSERT_TRUE(LetGoElsewhere(pid, window, s.keys.front(), s.opens));
+    if (s.typing == Typing::LetGoElsewhere || s.typing == Typing::HeldThenLetGoElsewhere) {
+      const auto held = std::chrono::milliseconds(s.typing == Typing::HeldThenLetGoElsewhere ? 1500 : 0);
+      ASSERT_TRUE(LetGoElsewhere(pid, window, s.keys.front(), s.opens, held));
     } else {
       ASSERT_TRUE(TypeInto(window, s.keys, s.typing));
     }

@@ -2,13 +2,16 @@
 // Escape press the default, focused or cancel button only when neither OnKeyDown (with and
 // without key preview) nor the control took them; without a cancel button Escape closes
 // the form; a held key acts once, also in a message box that follows, and each real press
-// acts; the default frame follows the focus.
+// acts, however it follows the one before; the host's own dialog gets every key; the default
+// frame follows the focus.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <memory>
@@ -18,6 +21,7 @@
 #include "typed_keys.h"
 #include "vm_dialogs.h"
 #include "vm_form.h"
+#include "vm_held_keys.h"
 
 using namespace plat;
 
@@ -138,22 +142,38 @@ void SendKey(QWidget &window, QEvent::Type type, Qt::Key key, quint64 at, bool a
   QApplication::sendEvent(target, &e);
 }
 
-// How the window system reports a key held down since `at`: as Qt marks the keyboard's repeats
-// (a release and a press of one moment), or as presses without a release between.
-enum class Holding { MarkedRepeats, PressesWithoutRelease };
+// How the keyboard's repeats of a held key reach the program: as a release and a press that
+// Qt marks as a repeat, on any window system or on X; or on X unmarked, as Qt gives a pair of
+// one moment that it read apart (a busy program), where the keyboard repeats a key no sooner
+// than 660 ms after it went down.
+struct Reports {
+  const char *what;
+  KeyRepeats keyboard;
+  bool marked;
+};
+const Reports kReports[] = {
+    {"marked by Qt", {}, true},
+    {"marked by Qt, on X", {true, 660}, true},
+    {"on X, unmarked", {true, 660}, false},
+};
+
+// The keyboard as `reports` has it for as long as it lives.
+struct KeyboardAs {
+  explicit KeyboardAs(const Reports &reports) { SetKeyRepeatsForTest(reports.keyboard); }
+  ~KeyboardAs() { SetKeyRepeatsForTest(std::nullopt); }
+};
 
 // The repeats of `key`, held down since `at`, into `window`; the key stays down.
-void Repeat(QWidget &window, Qt::Key key, quint64 at, Holding holding) {
+void Repeat(QWidget &window, Qt::Key key, quint64 at, const Reports &reports) {
   for (quint64 t = at + 660; t <= at + 780; t += 40) {
-    if (holding == Holding::MarkedRepeats) SendKey(window, QEvent::KeyRelease, key, t, true);
-    SendKey(window, QEvent::KeyPress, key, t, holding == Holding::MarkedRepeats);
+    SendKey(window, QEvent::KeyRelease, key, t, reports.marked);
+    SendKey(window, QEvent::KeyPress, key, t, reports.marked);
   }
 }
 
 // A held Enter or Escape acts once, where it was pressed: its repeats press nothing, also
 // where a focused button takes Enter itself, with key preview and without, and they reach
-// no control (an edit that takes Enter sees none). Let go and pressed again, even at the very
-// moment of the release (as automated input gives two presses), it acts again.
+// no control (an edit that takes Enter sees none). Let go and pressed again, it acts again.
 TEST(DialogKeys, AHeldDialogKeyActsOnce) {
   using Control = DialogForm::Control;
   const struct {
@@ -169,21 +189,55 @@ TEST(DialogKeys, AHeldDialogKeyActsOnce) {
   };
   for (const auto &r : rows)
     for (bool keyPreview : {false, true})
-      for (Holding holding : {Holding::MarkedRepeats, Holding::PressesWithoutRelease}) {
+      for (const Reports &reports : kReports) {
         SCOPED_TRACE(::testing::Message() << "control " << int(r.focus) << ", key " << r.key << ", preview "
-                                          << keyPreview << ", holding " << int(holding));
+                                          << keyPreview << ", repeats " << reports.what);
+        const KeyboardAs keyboard(reports);
         auto f = std::make_unique<DialogForm>();
         f->SetKeyPreview(keyPreview);
         f->ShowWithFocusOn(f->ControlOf(r.focus));
         SendKey(*f, QEvent::KeyPress, r.key, 1000);
-        Repeat(*f, r.key, 1000, holding);
+        Repeat(*f, r.key, 1000, reports);
         SendKey(*f, QEvent::KeyRelease, r.key, 2000);
         EXPECT_EQ(f->pressed, r.pressed) << "held";
         EXPECT_EQ(f->enterEdit->entered, r.entered) << "held";
-        SendKey(*f, QEvent::KeyPress, r.key, 2000);
-        SendKey(*f, QEvent::KeyRelease, r.key, 2010);
+        SendKey(*f, QEvent::KeyPress, r.key, 2025);
+        SendKey(*f, QEvent::KeyRelease, r.key, 2035);
         EXPECT_EQ(f->pressed, std::string(r.pressed) + r.pressed) << "pressed again";
         EXPECT_EQ(f->enterEdit->entered, 2 * r.entered) << "pressed again";
+      }
+}
+
+// Each press acts, however it follows the one before: pressed twice at once (the first
+// release and the second press of one moment, as automated input gives them, which Qt may
+// mark as a repeat), or pressed again after a release that never came (dropped for a window
+// that a modal dialog blocks, or sent to a window that has gone).
+TEST(DialogKeys, EachPressOfADialogKeyActs) {
+  const struct {
+    const char *what;
+    bool released;        // the first press's release reached the form
+    quint64 secondAt;     // the second press, after the first at 1000
+    bool secondMarked;    // Qt marked the second press as a repeat
+  } rows[] = {
+      {"twice at once", true, 1001, false},
+      {"twice at once, marked", true, 1001, true},
+      {"after a release that never came", false, 1300, false},
+      {"after a release that never came, past the repeat delay", false, 2500, false},
+  };
+  for (const auto &r : rows)
+    for (const Reports &reports : kReports)
+      for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(::testing::Message() << r.what << ", repeats " << reports.what << ", key " << key);
+        if (r.secondMarked && !reports.keyboard.pairsOfOneMoment) continue;  // only X marks a quick pair
+        const KeyboardAs keyboard(reports);
+        DialogForm f;
+        f.ShowWithFocusOn(f.edit);
+        SendKey(f, QEvent::KeyPress, key, 1000);
+        if (r.released) SendKey(f, QEvent::KeyRelease, key, r.secondAt, r.secondMarked);
+        SendKey(f, QEvent::KeyPress, key, r.secondAt, r.secondMarked);
+        SendKey(f, QEvent::KeyRelease, key, r.secondAt + 1);
+        const std::string once = key == Qt::Key_Return ? "OK;" : "Cancel;";
+        EXPECT_EQ(f.pressed, once + once);
       }
 }
 
@@ -196,8 +250,9 @@ TEST(DialogKeys, AHeldDialogKeyActsInNoMessageBoxThatFollows) {
     QPushButton *DialogForm::*button;
   } rows[] = {{Qt::Key_Return, &DialogForm::ok}, {Qt::Key_Escape, &DialogForm::cancel}};
   for (const auto &r : rows)
-    for (Holding holding : {Holding::MarkedRepeats, Holding::PressesWithoutRelease}) {
-      SCOPED_TRACE(::testing::Message() << "key " << r.key << ", holding " << int(holding));
+    for (const Reports &reports : kReports) {
+      SCOPED_TRACE(::testing::Message() << "key " << r.key << ", repeats " << reports.what);
+      const KeyboardAs keyboard(reports);
       DialogForm f;
       f.ShowWithFocusOn(f.edit);
       int boxes = 0;
@@ -207,13 +262,13 @@ TEST(DialogKeys, AHeldDialogKeyActsInNoMessageBoxThatFollows) {
         QTimer::singleShot(0, &f, [&] {
           auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
           ASSERT_NE(box, nullptr) << "no message box shown";
-          Repeat(*box, r.key, 1000, holding);
+          Repeat(*box, r.key, 1000, reports);
           stayedOpen = box->isVisible();
           SendKey(*box, QEvent::KeyRelease, r.key, 2000);
-          SendKey(*box, QEvent::KeyPress, r.key, 2000);
+          SendKey(*box, QEvent::KeyPress, r.key, 2025);
           closedByTheKey = !box->isVisible();
           if (!closedByTheKey) box->done(0);
-          SendKey(f, QEvent::KeyRelease, r.key, 2010);
+          SendKey(f, QEvent::KeyRelease, r.key, 2035);
         });
         ShowMessage("message");
       });
@@ -222,6 +277,30 @@ TEST(DialogKeys, AHeldDialogKeyActsInNoMessageBoxThatFollows) {
       EXPECT_TRUE(stayedOpen) << "the held key's repeats closed the message box";
       EXPECT_TRUE(closedByTheKey);
     }
+}
+
+// The host's own windows get every key as Qt gives it while the library's windows are there:
+// each repeat of a held Enter reaches a text box in a dialog of the host's.
+TEST(DialogKeys, TheHostsOwnDialogGetsEveryRepeat) {
+  DialogForm library;
+  library.ShowWithFocusOn(library.edit);
+  QMessageBox libraryBox;  // and a message box of the library's dialogs
+  WatchHeldKeysIn(&libraryBox);
+  QDialog host;
+  auto *text = new QPlainTextEdit(&host);
+  for (const Reports &reports : kReports) {
+    SCOPED_TRACE(reports.what);
+    const KeyboardAs keyboard(reports);
+    text->clear();
+    host.show();
+    text->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(FocusedIn(host), text);
+    SendKey(host, QEvent::KeyPress, Qt::Key_Return, 1000);
+    Repeat(host, Qt::Key_Return, 1000, reports);  // four repeats
+    SendKey(host, QEvent::KeyRelease, Qt::Key_Return, 2000);
+    EXPECT_EQ(text->blockCount(), 6) << "five new lines";
+  }
+  EXPECT_EQ(library.pressed, "") << "no key went to the library's form";
 }
 
 TEST(DialogKeys, AButtonThatCannotBePressedTakesNoKey) {
