@@ -108,16 +108,16 @@ bool SetStorageAllocation(TFrameStorage &Storage, uint8_t Mode, bool AnswerEvent
   std::optional<plat::CommitStopsOnSignal> onSignal;
   if (Mode == StorageMemory && Mode != Storage.F.Allocation) {
     wait.emplace();
-    if (AnswerEvents)
-      events.emplace();
-    else
-      onSignal.emplace();
+    if (AnswerEvents) events.emplace();
+    // Also while the events run: a signal then stops the commit before its next slice,
+    // whether or not the program's answer to it has run yet.
+    onSignal.emplace();
   }
   Storage.SetAllocation(Mode);
   const bool stopped = (events && events->Stopped()) || (onSignal && onSignal->Stopped());
   const bool refused = wait && !stopped && Storage.F.Allocation != StorageMemory;
+  onSignal.reset();  // the gates go in the reverse order: each puts back the one it replaced
   events.reset();
-  onSignal.reset();
   wait.reset();
   // A block that could not be had leaves the buffer without capacity: the user learns why.
   if (refused) plat::ShowMessage(kNoMemory);

@@ -23,14 +23,14 @@ class TFrameStorage;
 QString TimeToText(double Seconds);
 
 // Storage.SetAllocation (Mode), with the wait cursor while memory mode takes the whole block
-// and makes it resident, which takes a while for gigabytes. With `AnswerEvents` the thread's
-// events run meanwhile (user input aside), and a request to quit the application stops the
-// commit. Only where no capture runs: its frames, and a host callback that closes the
-// library, would otherwise meet the buffer half made. Without it no event runs, and a SIGINT
-// or SIGTERM that the program catches stops the commit instead, so that the program's answer
-// to it (its end) follows within a moment. False when the commit was stopped: the buffer is
-// then left without allocation. A memory block that the system cannot give (not stopped so)
-// is told in a message.
+// and makes it resident, which takes a while for gigabytes. A SIGINT or SIGTERM that the
+// program catches stops the commit before its next slice, so that the program's answer to it
+// (its end) follows within a moment. With `AnswerEvents` the thread's events run meanwhile
+// (user input aside), and a request to quit the application stops the commit too, also one
+// made before it began. Only where no capture runs: its frames, and a host callback that
+// closes the library, would otherwise meet the buffer half made. Without it no event runs.
+// False when the commit was stopped: the buffer is then left without allocation. A memory
+// block that the system cannot give (not stopped so) is told in a message.
 bool SetStorageAllocation(TFrameStorage &Storage, uint8_t Mode, bool AnswerEvents = false);
 
 class TStorageDialog : public plat::Form {

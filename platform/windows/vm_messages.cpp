@@ -26,8 +26,20 @@ intptr_t SendMessage(Form *form, uint32_t msg, intptr_t wParam, intptr_t lParam)
 
 void ProcessMessages() { QCoreApplication::processEvents(); }
 
+namespace {
+// Whether the application has been asked to quit: a loop then returns before it runs any
+// event (Qt marks the thread's loops to end, also before its own loop runs).
+bool QuitAsked() {
+  QEventLoop probe;
+  QTimer::singleShot(0, &probe, [&] { probe.exit(0); });
+  return probe.exec(QEventLoop::ExcludeUserInputEvents) == -1;
+}
+}  // namespace
+
 // A loop of its own, ended by a call queued behind the waiting events: a quit request ends it
-// before that call runs, and makes it return at once when the request came earlier.
+// before that call runs, and makes it return at once when the request came earlier. A request
+// made by an event of the same pass (a signal's notifier) may come after that call: the probe
+// afterwards sees it.
 bool RunEventsUnlessQuitting() {
   QEventLoop loop;
   bool ran = false;
@@ -36,7 +48,7 @@ bool RunEventsUnlessQuitting() {
     loop.exit();
   });
   loop.exec(QEventLoop::ExcludeUserInputEvents);
-  return ran;
+  return ran && !QuitAsked();
 }
 
 CommitAnswersEvents::CommitAnswersEvents() : installed_(QCoreApplication::instance() != nullptr) {
