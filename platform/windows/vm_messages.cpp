@@ -36,19 +36,13 @@ bool QuitAsked() {
 }
 }  // namespace
 
-// A loop of its own, ended by a call queued behind the waiting events: a quit request ends it
-// before that call runs, and makes it return at once when the request came earlier. A request
-// made by an event of the same pass (a signal's notifier) may come after that call: the probe
-// afterwards sees it.
+// One pass over what waits, after a look whether a quit was asked before and before a look
+// whether one of its events asked for it (a signal's notifier). Not a loop ended by a queued
+// call: that call may end it before Qt's own dispatcher looks at the sockets at all.
 bool RunEventsUnlessQuitting() {
-  QEventLoop loop;
-  bool ran = false;
-  QTimer::singleShot(0, &loop, [&] {
-    ran = true;
-    loop.exit();
-  });
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
-  return ran && !QuitAsked();
+  if (QuitAsked()) return false;
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  return !QuitAsked();
 }
 
 CommitAnswersEvents::CommitAnswersEvents() : installed_(QCoreApplication::instance() != nullptr) {

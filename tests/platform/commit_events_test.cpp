@@ -1,10 +1,14 @@
 // Memory commits that answer events: while CommitAnswersEvents lives, the events that wait run
 // before each slice of a commit, and a request to quit the application stops the commit before
 // its next slice, also one made before it began or by one of the events it ran (a signal's
-// notifier); without it, or with no request, the block comes whole.
+// notifier, whichever of Qt's event dispatchers runs); without it, or with no request, the
+// block comes whole.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
 
@@ -77,6 +81,28 @@ TEST_F(CommitEvents, AQuitRequestStopsTheCommitWhetherItCameBeforeOrDuringIt) {
     EndQuitRequest();
     EXPECT_TRUE(plat::RunEventsUnlessQuitting()) << "events run again once the application's loop has run";
   }
+}
+
+// A byte that waits in a pipe whose notifier asks to quit, as a program's answer to a signal
+// does: the commit's first run of events takes it, and no slice is made.
+TEST_F(CommitEvents, ANotifierThatAsksToQuitStopsTheCommitBeforeItsFirstSlice) {
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC | O_NONBLOCK), 0);
+  QSocketNotifier notifier(fds[0], QSocketNotifier::Read);
+  QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+    char byte;
+    while (read(fds[0], &byte, 1) > 0) {}
+    QCoreApplication::exit(0);
+  });
+  ASSERT_EQ(write(fds[1], "\1", 1), 1);
+  bool came = true, stopped = false;
+  size_t grown = 0;
+  Commit(came, stopped, &grown);
+  EXPECT_FALSE(came);
+  EXPECT_TRUE(stopped);
+  EXPECT_LT(grown, kSlice / 2) << "no slice is made resident";
+  close(fds[0]);
+  close(fds[1]);
 }
 
 TEST_F(CommitEvents, WithoutTheObjectNoEventRunsAndAQuitRequestStopsNothing) {
