@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
+#include <string>
 
 #include "host_process.h"
 #include "memory_cgroup.h"
@@ -88,8 +90,10 @@ void PrintTo(const Stage &s, std::ostream *os) { *os << s.name; }
 bool TwoSlicesToCome(const Look &l) { return l.block.size && l.block.resident + 2 * kSlice <= l.block.size; }
 
 const Stage kStages[] = {
-    {"BeforeTheCommit", false, [](const Look &l) { return l.caught && !l.block.size; },
-     [](const Look &l) { return l.block.size != 0; }},
+    // Not a page of the block yet (a mapping that large of the address sanitizer's may stand
+    // for it until the block is mapped).
+    {"BeforeTheCommit", false, [](const Look &l) { return l.caught && !l.block.resident; },
+     [](const Look &l) { return l.block.resident >= kSlice; }},
     {"EarlyInTheCommit", false,
      [](const Look &l) { return l.block.resident >= kSlice && l.block.resident <= l.block.size / 4 && TwoSlicesToCome(l); },
      [](const Look &l) { return l.block.size && l.block.resident > l.block.size / 4; }},
