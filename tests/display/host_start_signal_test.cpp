@@ -1,8 +1,9 @@
 // The sample host on a real display with its recording buffer in memory, in a memory cgroup of
 // the test's own (else under an address-space limit): SIGTERM at each stage of its start (before
 // the commit of the block, early in it, late in it, while the start notice shows) ends it as
-// the program ends, never killed, having made at most one slice of the block and the program's
-// own room resident after the signal, with its settings written and memory mode kept. Each
+// the program ends, never killed, having begun no slice of the block after the signal (nor
+// grown beyond a slice and the program's own room), with its settings written and memory mode
+// kept; also with the host under Qt's own event dispatcher (tests/CMakeLists.txt). Each
 // stage is seen in what the program shows (its signal handlers and its memory in /proc, its
 // windows on the display): the program is stopped (SIGSTOP) where a look sees the stage, looked
 // at again while it stands still, and given the signal there.
@@ -160,7 +161,7 @@ TEST_P(HostStartSignal, EndsTheStartWithinASliceAndKeepsMemoryMode) {
   bool held = false;
   std::string missed;
   for (int attempt = 1; attempt <= kAttempts && !held; ++attempt) {
-      ASSERT_TRUE(StartLimited());
+    ASSERT_TRUE(StartLimited());
     bool passed = false;
     const ::testing::AssertionResult stopped = StopIn(s, seen, passed);
     if (!stopped && !passed) FAIL() << stopped.message();
@@ -191,7 +192,7 @@ TEST_P(HostStartSignal, EndsTheStartWithinASliceAndKeepsMemoryMode) {
       << "of the block made resident after the signal, " << s.name << " (" << Describe(seen) << ")";
   // Once the commit is under way the rest of the start is made: what grows beyond the block
   // is the program's own room.
-  if (seen.block.size) {
+  if (seen.block.resident) {
     EXPECT_LE(peak - std::min(peak, seen.resident), kSlice + plat::kProgramRoomBytes)
         << "made resident after the signal, " << s.name << " (" << Describe(seen) << ")";
   }
