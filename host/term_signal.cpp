@@ -76,9 +76,11 @@ class Ending : public QObject {
   void Begin() {
     if (came_) return;
     came_ = true;
-    // While start-up runs (no window yet) the application is asked to quit too: that ends at
-    // once the loops that start-up waits in (the library's memory commit among them), and
-    // every modal window still to come returns at once, as cancelled.
+    // While start-up runs (no window yet) the application is asked to quit too: before the
+    // application's own loop runs this still marks the thread's loops to end, so it ends at
+    // once the loops that start-up waits in (the events the library's memory commit runs
+    // between its slices among them), and every modal window still to come returns at once,
+    // as cancelled. A commit under way when the signal came stops on the signal itself.
     if (!window_) QCoreApplication::exit(0);
     timer_.start();
     Step();

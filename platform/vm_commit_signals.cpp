@@ -53,9 +53,13 @@ CommitStopsOnSignal::CommitStopsOnSignal() {
     ours.sa_sigaction = OnSignal;
     sigaction(kSignals[i], &ours, nullptr);
   }
+  // Looked at before and after the gate replaced is asked: a signal that comes while it runs
+  // (the events a start-up commit lets run) stops the commit before the slice it was asked for.
   outer_ = SetCommitGate([this] {
     if (came.load()) stopped_ = true;
-    return !stopped_ && (!outer_ || outer_());
+    const bool outerGoesOn = stopped_ || !outer_ || outer_();
+    if (came.load()) stopped_ = true;
+    return outerGoesOn && !stopped_;
   });
 }
 

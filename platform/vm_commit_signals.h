@@ -8,10 +8,12 @@ namespace plat {
 
 // While the object lives, a SIGINT or SIGTERM that the process catches still reaches its
 // handler at once, and the memory commit under way (VirtualAlloc) stops before its next slice
-// (64 MiB, some 15 ms): what the handler asks for, the program's end, then comes within a
-// moment instead of after the whole commit. A signal the process ignores stops nothing; one
-// it leaves to its default action ends the process anyway. The gate it replaces is still
-// asked. One object at a time.
+// (64 MiB; the time of one is the kernel's, a 16th of bench_capture_storage's "AllocMemory
+// 1 GiB"): what the handler asks for, the program's end, then comes within a moment instead
+// of after the whole commit. A signal the process ignores stops nothing; one it leaves to its
+// default action ends the process anyway, by that signal. The gate it replaces is still
+// asked, and a signal that came while it ran stops the slice it was asked for. One object at
+// a time.
 class CommitStopsOnSignal {
  public:
   CommitStopsOnSignal();

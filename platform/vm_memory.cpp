@@ -29,8 +29,9 @@ std::function<void(size_t)> commitHook;
 std::function<bool()> commitGate;
 
 constexpr size_t kHugePageBytes = size_t{2} << 20;
-// A block is made resident this much at a time, with the gate asked before each slice: the
-// kernel commits 64 MiB of small pages in some 15 ms, so a slice holds up nothing for long.
+// A block is made resident this much at a time, with the gate asked before each slice: a
+// slice is a 16th of a GiB's commit (bench_capture_storage measures the machine's), so it
+// holds up nothing for long.
 constexpr size_t kCommitSliceBytes = size_t{64} << 20;
 
 size_t PageBytes() { return size_t(sysconf(_SC_PAGESIZE)); }

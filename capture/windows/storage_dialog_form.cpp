@@ -108,14 +108,19 @@ AllocationOutcome SetStorageAllocation(TFrameStorage &Storage, uint8_t Mode, boo
   std::optional<plat::CommitStopsOnSignal> onSignal;
   if (Mode == StorageMemory && Mode != Storage.F.Allocation) {
     wait.emplace();
-    if (AnswerEvents)
-      events.emplace();
-    else
-      onSignal.emplace();
+    if (AnswerEvents) events.emplace();
+    // Also while the events run: a signal then stops the commit before its next slice,
+    // whether or not the program's answer to it has run yet.
+    onSignal.emplace();
   }
   Storage.SetAllocation(Mode);
-  if ((events && events->Stopped()) || (onSignal && onSignal->Stopped())) return AllocationOutcome::Stopped;
-  return wait && Storage.F.Allocation != StorageMemory ? AllocationOutcome::NoBlock : AllocationOutcome::Done;
+  const bool stopped = (events && events->Stopped()) || (onSignal && onSignal->Stopped());
+  const bool refused = wait && !stopped && Storage.F.Allocation != StorageMemory;
+  onSignal.reset();  // the gates go in the reverse order: each puts back the one it replaced
+  events.reset();
+  wait.reset();
+  if (stopped) return AllocationOutcome::Stopped;
+  return refused ? AllocationOutcome::NoBlock : AllocationOutcome::Done;
 }
 
 void TStorageDialog::FormCreate() {

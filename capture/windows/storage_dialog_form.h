@@ -23,13 +23,13 @@ class TFrameStorage;
 QString TimeToText(double Seconds);
 
 // Storage.SetAllocation (Mode), with the wait cursor while memory mode takes the whole block
-// and makes it resident, which takes a while for gigabytes. With `AnswerEvents` the thread's
-// events run meanwhile (user input aside), and a request to quit the application stops the
-// commit. Only where no capture runs: its frames, and a host callback that closes the
-// library, would otherwise meet the buffer half made. Without it no event runs, and a SIGINT
-// or SIGTERM that the program catches stops the commit instead, so that the program's answer
-// to it (its end) follows within a moment. It shows no message: the caller tells the user
-// what it has to.
+// and makes it resident, which takes a while for gigabytes. A SIGINT or SIGTERM that the
+// program catches stops the commit before its next slice, so that the program's answer to it
+// (its end) follows within a moment. With `AnswerEvents` the thread's events run meanwhile
+// (user input aside), and a request to quit the application stops the commit too, also one
+// made before it began. Only where no capture runs: its frames, and a host callback that
+// closes the library, would otherwise meet the buffer half made. Without it no event runs.
+// It shows no message: the caller tells the user what it has to.
 enum class AllocationOutcome {
   Done,     // the mode is taken (a file that cannot be created leaves no capacity, as ever)
   Stopped,  // the commit was stopped: the buffer is left without allocation

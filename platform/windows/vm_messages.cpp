@@ -26,17 +26,23 @@ intptr_t SendMessage(Form *form, uint32_t msg, intptr_t wParam, intptr_t lParam)
 
 void ProcessMessages() { QCoreApplication::processEvents(); }
 
-// A loop of its own, ended by a call queued behind the waiting events: a quit request ends it
-// before that call runs, and makes it return at once when the request came earlier.
+namespace {
+// Whether the application has been asked to quit: a loop then returns before it runs any
+// event (Qt marks the thread's loops to end, also before its own loop runs).
+bool QuitAsked() {
+  QEventLoop probe;
+  QTimer::singleShot(0, &probe, [&] { probe.exit(0); });
+  return probe.exec(QEventLoop::ExcludeUserInputEvents) == -1;
+}
+}  // namespace
+
+// One pass over what waits, after a look whether a quit was asked before and before a look
+// whether one of its events asked for it (a signal's notifier). Not a loop ended by a queued
+// call: that call may end it before Qt's own dispatcher looks at the sockets at all.
 bool RunEventsUnlessQuitting() {
-  QEventLoop loop;
-  bool ran = false;
-  QTimer::singleShot(0, &loop, [&] {
-    ran = true;
-    loop.exit();
-  });
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
-  return ran;
+  if (QuitAsked()) return false;
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  return !QuitAsked();
 }
 
 CommitAnswersEvents::CommitAnswersEvents() : installed_(QCoreApplication::instance() != nullptr) {

@@ -27,9 +27,10 @@ intptr_t SendMessage(Form *form, uint32_t msg, intptr_t wParam, intptr_t lParam)
 // Runs the events that are waiting in this thread's queue, then returns.
 void ProcessMessages();
 
-// Runs the events that wait, user input aside (it stays queued), the way a nested event loop
-// does. False, at once, once the application has been asked to quit (QCoreApplication::exit
-// or quit): such a request ends every event loop of the thread, this one too.
+// Runs the events that wait, user input aside (it stays queued), once, sockets looked at
+// too. False once the application has been asked to quit (QCoreApplication::exit or quit),
+// at once when that was before, or by one of the events it ran: such a request ends every
+// event loop of the thread.
 bool RunEventsUnlessQuitting();
 
 // While the object lives, a memory commit (VirtualAlloc) lets the thread's events run before

@@ -1,6 +1,7 @@
 // What a process holds in memory, as the kernel counts it: this process's resident size now
-// and at its peak, which a test may lower to the present size to watch one step, and the
-// figures of /proc/<pid>/status of any process; a limit on this process's address space.
+// and at its peak, which a test may lower to the present size to watch one step, the
+// figures of /proc/<pid>/status of any process, and the recording block of a child; a limit
+// on this process's address space.
 #pragma once
 
 #include <sys/resource.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 // Resident bytes of this process (/proc/self/statm).
@@ -71,3 +73,35 @@ class AddressSpaceLimit {
   rlimit old_{};
   bool set_ = false;
 };
+
+// The recording block of process `pid` as its mappings show it: the largest anonymous
+// writable mapping of 128 MiB to 4 GiB (no other of the program is that large), its size and
+// how much of it is resident; zeros while there is none.
+struct BlockMapping {
+  uint64_t size = 0, resident = 0;
+};
+inline BlockMapping RecordingBlock(pid_t pid) {
+  constexpr uint64_t kLeast = uint64_t{128} << 20, kMost = (uint64_t{4} << 30) + 4096;
+  std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+  BlockMapping best, current;
+  bool anonymous = false;
+  const auto take = [&] {
+    if (anonymous && current.size >= kLeast && current.size <= kMost && current.size > best.size) best = current;
+  };
+  for (std::string line; std::getline(smaps, line);) {
+    std::istringstream fields(line);
+    std::string first, perms, offset, device, inode, path;
+    fields >> first >> perms >> offset >> device >> inode >> path;
+    if (first.find('-') != std::string::npos && perms.size() == 4) {  // a mapping's first line
+      take();
+      current = {};
+      anonymous = perms.compare(0, 2, "rw") == 0 && inode == "0" && path.empty();
+    } else if (first == "Size:") {
+      current.size = std::stoull(perms) * 1024;
+    } else if (first == "Rss:") {
+      current.resident = std::stoull(perms) * 1024;
+    }
+  }
+  take();
+  return best;
+}

@@ -178,38 +178,6 @@ TEST_F(HostEndToEnd, ProgramRunsAndExitsCleanly) {
   EXPECT_FALSE(std::filesystem::exists(recording));
 }
 
-// The recording block of process `pid` as its mappings show it: the largest anonymous
-// writable mapping of 128 MiB to 4 GiB (no other of the program is that large), its size and
-// how much of it is resident; zeros while there is none.
-struct BlockMapping {
-  uint64_t size = 0, resident = 0;
-};
-BlockMapping RecordingBlock(pid_t pid) {
-  constexpr uint64_t kLeast = uint64_t{128} << 20, kMost = (uint64_t{4} << 30) + 4096;
-  std::istringstream smaps(ReadFileBytes("/proc/" + std::to_string(pid) + "/smaps"));
-  BlockMapping best, current;
-  bool anonymous = false;
-  const auto take = [&] {
-    if (anonymous && current.size >= kLeast && current.size <= kMost && current.size > best.size) best = current;
-  };
-  for (std::string line; std::getline(smaps, line);) {
-    std::istringstream fields(line);
-    std::string first, perms, offset, device, inode, path;
-    fields >> first >> perms >> offset >> device >> inode >> path;
-    if (first.find('-') != std::string::npos && perms.size() == 4) {  // a mapping's first line
-      take();
-      current = {};
-      anonymous = perms.compare(0, 2, "rw") == 0 && inode == "0" && path.empty();
-    } else if (first == "Size:") {
-      current.size = std::stoull(perms) * 1024;
-    } else if (first == "Rss:") {
-      current.resident = std::stoull(perms) * 1024;
-    }
-  }
-  take();
-  return best;
-}
-
 // Memory mode commits its whole recording block while the capture library starts, before the
 // window shows, 64 MiB at a time. A SIGTERM once that is under way stops it: the program ends
 // before it has the whole block (its peak resident size stays below what it held beside the
