@@ -187,8 +187,10 @@ TEST_P(HostStartSignal, EndsTheStartWithinASliceAndKeepsMemoryMode) {
   pid = 0;
   ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
   EXPECT_EQ(WEXITSTATUS(*status), 0);
-  // No slice begins after the signal: only the rest of one under way, if any, is made.
-  EXPECT_LT(blockResident - seen.block.resident, kSlice)
+  // No slice begins after the signal: only the one under way, if any, is made. That may be a
+  // whole one: the program, stopped between its look at the signal and the slice's call,
+  // makes that slice before it looks again.
+  EXPECT_LE(blockResident - seen.block.resident, kSlice)
       << "of the block made resident after the signal, " << s.name << " (" << Describe(seen) << ")";
   // Once the commit is under way the rest of the start is made: what grows beyond the block
   // is the program's own room.
