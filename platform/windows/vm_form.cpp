@@ -258,6 +258,7 @@ void Form::SetBounds(int left, int top, int width, int height) {
   // A hidden window gets its resize event only when shown; the handler runs now.
   if (!isVisible() && size() != oldSize && OnResize && !Muted()) OnResize(this);
   if (asked_) asked_ = OuterBounds();
+  answerReported_ = true;  // bounds given anew are no answer to wait for (a limit may refuse them)
 }
 
 void Form::PlaceOnScreen(int left, int top, int width, int height) {

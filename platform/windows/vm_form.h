@@ -246,8 +246,9 @@ class Form : public QWidget {
   std::optional<QRect> asked_;
   QSize unanswered_;
   // Whether the window system has reported the client size of the asked bounds since the frame
-  // was answered. Until it has, the bounds are asked for again at such a report however late it
-  // comes, and no report is the user's.
+  // was answered, or SetBounds has given the window bounds anew. Until then, the bounds are
+  // asked for again at a report of the old client size however late it comes, and no report is
+  // the user's.
   bool answerReported_ = false;
   QTimer framePoll_;  // a member, so that no poll outlives the form (or the library it is in)
   QPointer<QWindow> watched_;  // the window system's window, whose events the form sees
