@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -100,7 +101,9 @@ Form::Form(QWidget *owner) : QWidget(owner, Qt::Window) {
     KeepAsked();
     if (--framePolls_ > 0) return;
     framePoll_.stop();
-    asked_.reset();  // the frame has settled: what the window system reports now is the user's
+    // The frame has settled: what the window system reports now is the user's, once it has
+    // applied the form's answer to the frame.
+    if (!AnswerPending()) asked_.reset();
   });
   WatchScreens();
 }
@@ -194,15 +197,31 @@ void Form::TakeFrame() {
   ApplyPosition();
   asked_ = OuterBounds();
   unanswered_ = unanswered;
+  answerReported_ = false;
+}
+
+QSize Form::AskedClientSize() const { return asked_->size() - QSize(NonClientWidth(), NonClientHeight()); }
+
+bool Form::AnswerPending() const {
+  return asked_ && !answerReported_ && AskedClientSize() != unanswered_;
+}
+
+// The window system reported a client size: the answer to the frame has been applied when it
+// is the answer's. Once the frame has settled too, later reports are the user's.
+void Form::TakeReportedSize(QSize reported) {
+  if (!AnswerPending() || reported != AskedClientSize()) return;
+  answerReported_ = true;
+  if (FrameSettled()) asked_.reset();
 }
 
 // A window manager that is still framing a window may report the client area's size from
 // before the form answered the frame with another, or apply it over the form's answer; until
-// the frame has settled, such a report is the manager's, not the user's, and the form asks for
-// its bounds again. Any other report is the user's.
+// the frame has settled, or however late it comes while the window system has not yet applied
+// the form's answer, such a report is the manager's, not the user's, and the form asks for its
+// bounds again. Any other report is the user's.
 void Form::KeepAsked() {
   if (!asked_ || !isVisible() || Muted() || size() != unanswered_ || OuterBounds() == *asked_) return;
-  if (asked_->size() - QSize(NonClientWidth(), NonClientHeight()) == unanswered_) return;
+  if (AskedClientSize() == unanswered_) return;
 
   const QRect asked = *asked_;
   MoveOuter(asked.topLeft());
@@ -239,6 +258,7 @@ void Form::SetBounds(int left, int top, int width, int height) {
   // A hidden window gets its resize event only when shown; the handler runs now.
   if (!isVisible() && size() != oldSize && OnResize && !Muted()) OnResize(this);
   if (asked_) asked_ = OuterBounds();
+  answerReported_ = true;  // bounds given anew are no answer to wait for (a limit may refuse them)
 }
 
 void Form::PlaceOnScreen(int left, int top, int width, int height) {
@@ -335,13 +355,19 @@ bool Form::event(QEvent *e) {
 
 // The form's own moves and resizes reach it as events that it sends itself; a report of the
 // window system that reaches it changed the window behind the form's back. While the window
-// manager frames the shown window, until its frame has settled, and with a new frame, that is
-// the manager's work (on X11 openbox reports the client area at the screen's corner, then back
+// manager frames the shown window, until its frame has settled and the form's answer to the
+// frame has been applied, and with a new frame, that is the manager's work (on X11 openbox reports the client area at the screen's corner, then back
 // where it is, while it frames the window). Afterwards it is the user's: a place that the
 // program gave the window by SetBounds is the user's from then on, kept on the screen.
 void Form::TakeReport(const QMargins &frameBefore) {
-  if (!isVisible() || Muted() || !FrameSettled() || frame_ != frameBefore) return;
-  keepOnScreen_ = true;
+  if (!isVisible() || Muted() || frame_ != frameBefore) return;
+  if (AnswerPending()) {
+    // The manager still frames the window: a late report of the size from before the answer
+    // is answered once the event is through, as the poll does while the frame settles.
+    if (FrameSettled()) QMetaObject::invokeMethod(this, [this] { KeepAsked(); }, Qt::QueuedConnection);
+    return;
+  }
+  if (FrameSettled()) keepOnScreen_ = true;
 }
 
 // A centred form is centred where it fits on the screen of the window it is centred on, or on
@@ -438,6 +464,9 @@ void Form::keyPressEvent(QKeyEvent *e) {
 bool Form::eventFilter(QObject *watched, QEvent *e) {
   if (watched == windowHandle()) {
     if (e->type() == QEvent::Expose) TakeFrame();
+    // The window's own resize events are the window system's reports (a size the form asks
+    // for reaches the window only once the window system has applied it).
+    if (e->type() == QEvent::Resize) TakeReportedSize(static_cast<QResizeEvent *>(e)->size());
     return false;
   }
   if (e->type() != QEvent::KeyPress || e == resent_ || !watched->isWidgetType()) return false;

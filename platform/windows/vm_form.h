@@ -111,7 +111,8 @@ class Form : public QWidget {
   // window has no frame. A window shown again comes back at the outer place it had when hidden
   // (or was placed at since). A window that answered a frame with another client size keeps
   // the bounds it answered with (or was given since) against a report of its old client size
-  // until the frame has settled; other reports are the user's moves and resizes.
+  // until the frame has settled and the window system has applied the answer, however late
+  // that is; other reports are the user's moves and resizes.
   int Left() const;
   int Top() const;
   int Width() const;
@@ -129,7 +130,8 @@ class Form : public QWidget {
   // or its size changes). Centred forms keep themselves on the screen of the window they are
   // centred on the same way. A window that SetBounds moved goes exactly there, also past the
   // screen's edge, until the user moves or resizes it (a move or resize of the shown window,
-  // its frame settled, that the window system reports and the form did not ask for): from
+  // its frame settled and the form's answer to it applied, that the window system reports and
+  // the form did not ask for): from
   // then on it is kept on the screen again, as one placed here.
   void PlaceOnScreen(int left, int top, int width, int height);
   void SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
@@ -212,8 +214,14 @@ class Form : public QWidget {
   void TakeFrame();
   void KeepAsked();
   // A move or resize that the window system reported by itself: the user's once the frame has
-  // settled, unless it came with a new frame.
+  // settled and the window system has applied the form's answer to it, unless it came with a
+  // new frame.
   void TakeReport(const QMargins &frameBefore);
+  // The form answered the frame with another client size, which the window system has not
+  // reported yet.
+  bool AnswerPending() const;
+  QSize AskedClientSize() const;  // the client size of asked_, by the known frame
+  void TakeReportedSize(QSize reported);
 
   bool PressDialogButton(const QKeyEvent *e);  // true when a dialog key was taken
   void ShowDefaultButton(QWidget *focused);
@@ -237,6 +245,11 @@ class Form : public QWidget {
   // the bounds are asked for again when the window system reports that size.
   std::optional<QRect> asked_;
   QSize unanswered_;
+  // Whether the window system has reported the client size of the asked bounds since the frame
+  // was answered, or SetBounds has given the window bounds anew. Until then, the bounds are
+  // asked for again at a report of the old client size however late it comes, and no report is
+  // the user's.
+  bool answerReported_ = false;
   QTimer framePoll_;  // a member, so that no poll outlives the form (or the library it is in)
   QPointer<QWindow> watched_;  // the window system's window, whose events the form sees
 

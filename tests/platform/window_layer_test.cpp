@@ -10,6 +10,7 @@
 #include <QMoveEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -241,6 +242,69 @@ TEST(FormEvents, BoundsAnsweringTheFrameHoldAgainstALateReport) {
       << "outer " << f.frameGeometry().x() << ", " << f.frameGeometry().y() << ", " << f.frameGeometry().width()
       << " x " << f.frameGeometry().height();
   EXPECT_EQ(f.OuterBounds(), want);
+}
+
+// Holds back the window system's first report of one client size, as a window manager that
+// has not applied the form's request yet (a busy one may take seconds).
+struct HeldBackReport : QObject {
+  QSize size;
+  bool held = false;
+  bool eventFilter(QObject *, QEvent *e) override {
+    if (held || e->type() != QEvent::Resize || static_cast<QResizeEvent *>(e)->size() != size) return false;
+    return held = true;
+  }
+};
+
+// A window manager that applies the form's answer to the frame only late may first report the
+// client size from before the answer, after the frame has settled: the form asks for its bounds
+// again, as before the frame settled. Once the answer was reported, or the program gave the
+// window bounds anew (which a limit may refuse, so that no report of them comes), the same
+// report is the user's resize, and the window keeps it.
+TEST(FormEvents, ALateReportOfTheSizeBeforeTheAnswerIsTheManagersUntilTheAnswerIsApplied) {
+  const QRect area = AvailableArea();
+  const QRect want(area.left() + 60, area.top() + 40, 200, 150);
+  const struct Row {
+    const char *name;
+    bool applied, placedAnew;
+  } rows[] = {{"the answer not applied yet", false, false},
+              {"the answer applied first", true, false},
+              {"bounds given anew, not applied", false, true}};
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    Form f;
+    HeldBackReport answer, anew;
+    QSize unanswered, answered;
+    f.OnFrameChange = [&](Form *, const QMargins &old) {
+      if (!unanswered.isEmpty()) return;
+      unanswered = f.size();
+      if (!r.applied) f.windowHandle()->installEventFilter(&answer);
+      f.SetBounds(f.Left(), f.Top(), f.ClientWidth() + old.left() + old.right(),
+                  f.ClientHeight() + old.top() + old.bottom());
+      answered = answer.size = f.size();
+    };
+    f.PlaceOnScreen(want.x(), want.y(), want.width(), want.height());
+    f.show();
+    ASSERT_TRUE(WaitFor([&] { return f.FrameSettled() && !answered.isEmpty(); })) << "framed and settled";
+    ASSERT_NE(unanswered, answered) << "the frame has a size";
+    ASSERT_TRUE(WaitFor([&] { return answer.held != r.applied; })) << "the answer's report";
+    if (r.placedAnew) {
+      anew.size = answered + QSize(20, 10);
+      f.windowHandle()->installEventFilter(&anew);
+      f.SetBounds(f.Left(), f.Top(), f.Width() + 20, f.Height() + 10);
+      ASSERT_TRUE(WaitFor([&] { return anew.held; })) << "the new bounds' report";
+    }
+    // The late report of the old client size, after the frame has settled.
+    f.windowHandle()->setGeometry(QRect(f.geometry().topLeft(), unanswered));
+    ASSERT_TRUE(WaitFor([&] { return f.size() == unanswered; })) << "the late report came";
+    if (r.applied || r.placedAnew) {
+      QCoreApplication::processEvents();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(f.size(), unanswered) << "the user's resize stays";
+    } else {
+      EXPECT_TRUE(WaitFor([&] { return f.size() == answered; })) << "the bounds asked for again";
+      EXPECT_EQ(f.OuterBounds(), want);
+    }
+  }
 }
 
 // In the second after framing, a report of another place or size than the client size from
