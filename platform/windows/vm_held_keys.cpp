@@ -5,7 +5,8 @@
 // (automated input) give such a pair too: a press that comes sooner after the one that put the
 // key down than the keyboard repeats is a press. A release that went to another program leaves
 // Qt's mark on the key's next press; the keys down that the X server reports with each focus
-// of a watched window say that the key went up meanwhile. Nothing else is kept between keys,
+// of a watched window say that the key went up meanwhile (a focus it reports no keys for, the
+// window having asked too late, says nothing of them). Nothing else is kept between keys,
 // so a release that went astray (dropped for a blocked window, gone with its window) leaves
 // nothing held.
 #include "vm_held_keys.h"
@@ -57,8 +58,9 @@ class Watcher : public QObject {
 // Destroyed when the library is unloaded or the program ends, which ends its filter.
 Watcher watcher;
 
-void KeysAtFocus(const x11::KeysDown &down) {
-  for (uint32_t code = 0; code < upAtFocus.size(); ++code) upAtFocus[code] = !down.Has(code);
+// Without the keys of this focus, no key is taken to have gone up.
+void KeysAtFocus(const x11::KeysDown *down) {
+  for (uint32_t code = 0; code < upAtFocus.size(); ++code) upAtFocus[code] = down && !down->Has(code);
 }
 
 bool WatchedWindow(WId id) {
