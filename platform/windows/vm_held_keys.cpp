@@ -47,10 +47,14 @@ KeyRepeats Repeats() {
 
 bool IsWatched(const QWidget *window) { return std::find(watched.begin(), watched.end(), window) != watched.end(); }
 
-// The keys in the watched windows, before any control or filter of theirs sees them.
+// The keys in the watched windows, before any control or filter of theirs sees them; and each
+// watched window as it is shown, before the server maps it, so that the keys down come with
+// its first focus too (the window manager may focus it before its map is read).
 class Watcher : public QObject {
  protected:
   bool eventFilter(QObject *target, QEvent *e) override {
+    if (e->type() == QEvent::Show && target->isWidgetType() && IsWatched(static_cast<QWidget *>(target)))
+      x11::WatchKeysAtFocusOf(static_cast<QWidget *>(target)->winId());
     if ((e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) || !target->isWidgetType()) return false;
     return IsWatched(static_cast<QWidget *>(target)->window()) && HeldDialogKey(static_cast<QKeyEvent *>(e));
   }
