@@ -53,7 +53,8 @@ bool IsWatched(const QWidget *window) { return std::find(watched.begin(), watche
 class Watcher : public QObject {
  protected:
   bool eventFilter(QObject *target, QEvent *e) override {
-    if (e->type() == QEvent::Show && target->isWidgetType() && IsWatched(static_cast<QWidget *>(target)))
+    if (e->type() == QEvent::Show && target->isWidgetType() && static_cast<QWidget *>(target)->isWindow() &&
+        IsWatched(static_cast<QWidget *>(target)))
       x11::WatchKeysAtFocusOf(static_cast<QWidget *>(target)->winId());
     if ((e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) || !target->isWidgetType()) return false;
     return IsWatched(static_cast<QWidget *>(target)->window()) && HeldDialogKey(static_cast<QKeyEvent *>(e));
