@@ -5,7 +5,8 @@
 // (automated input) give such a pair too: a press that comes sooner after the one that put the
 // key down than the keyboard repeats is a press. A release that went to another program leaves
 // Qt's mark on the key's next press; the keys down that the X server reports with each focus
-// of a watched window say that the key went up meanwhile. Nothing else is kept between keys,
+// of a watched window say that the key went up meanwhile (a focus it reports no keys for, the
+// window having asked too late, says nothing of them). Nothing else is kept between keys,
 // so a release that went astray (dropped for a blocked window, gone with its window) leaves
 // nothing held.
 #include "vm_held_keys.h"
@@ -46,10 +47,15 @@ KeyRepeats Repeats() {
 
 bool IsWatched(const QWidget *window) { return std::find(watched.begin(), watched.end(), window) != watched.end(); }
 
-// The keys in the watched windows, before any control or filter of theirs sees them.
+// The keys in the watched windows, before any control or filter of theirs sees them; and each
+// watched window as it is shown, before the server maps it, so that the keys down come with
+// its first focus too (the window manager may focus it before its map is read).
 class Watcher : public QObject {
  protected:
   bool eventFilter(QObject *target, QEvent *e) override {
+    if (e->type() == QEvent::Show && target->isWidgetType() && static_cast<QWidget *>(target)->isWindow() &&
+        IsWatched(static_cast<QWidget *>(target)))
+      x11::WatchKeysAtFocusOf(static_cast<QWidget *>(target)->winId());
     if ((e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) || !target->isWidgetType()) return false;
     return IsWatched(static_cast<QWidget *>(target)->window()) && HeldDialogKey(static_cast<QKeyEvent *>(e));
   }
@@ -57,8 +63,9 @@ class Watcher : public QObject {
 // Destroyed when the library is unloaded or the program ends, which ends its filter.
 Watcher watcher;
 
-void KeysAtFocus(const x11::KeysDown &down) {
-  for (uint32_t code = 0; code < upAtFocus.size(); ++code) upAtFocus[code] = !down.Has(code);
+// Without the keys of this focus, no key is taken to have gone up.
+void KeysAtFocus(const x11::KeysDown *down) {
+  for (uint32_t code = 0; code < upAtFocus.size(); ++code) upAtFocus[code] = down && !down->Has(code);
 }
 
 bool WatchedWindow(WId id) {

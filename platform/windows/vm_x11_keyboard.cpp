@@ -20,7 +20,7 @@ QNativeInterface::QX11Application *QtX11() {
 }
 
 bool (*isWatched)(WId) = nullptr;
-void (*onFocus)(const KeysDown &) = nullptr;
+void (*onFocus)(const KeysDown *) = nullptr;
 
 // Asks the server for the keymap event with each focus of `window`.
 void AskForKeymap(xcb_window_t window) {
@@ -49,8 +49,17 @@ class FocusWatch : public QAbstractNativeEventFilter {
         if (map->event == map->window && isWatched && isWatched(map->window)) AskForKeymap(map->window);
         break;
       }
+      case XCB_FOCUS_IN:
+        // The keys of an earlier focus say nothing of this one's, whether a keymap event
+        // follows or not.
+        if (onFocus && isWatched && isWatched(reinterpret_cast<const xcb_focus_in_event_t *>(e)->event))
+          onFocus(nullptr);
+        break;
       case XCB_KEYMAP_NOTIFY:
-        if (onFocus) onFocus(KeysDown(reinterpret_cast<const xcb_keymap_notify_event_t *>(e)->keys));
+        if (onFocus) {
+          const KeysDown down(reinterpret_cast<const xcb_keymap_notify_event_t *>(e)->keys);
+          onFocus(&down);
+        }
         break;
     }
     return false;
@@ -77,7 +86,7 @@ bool KeysDown::Has(uint32_t code) const {
   return code >= 8 && code <= 255 && (bits_[code / 8 - 1] >> (code % 8)) & 1;
 }
 
-void WatchKeysAtFocus(bool (*watched)(WId window), void (*focused)(const KeysDown &down)) {
+void WatchKeysAtFocus(bool (*watched)(WId window), void (*focused)(const KeysDown *down)) {
   isWatched = watched;
   onFocus = focused;
   if (watching || !OnX()) return;
@@ -94,6 +103,10 @@ void StopWatchingKeysAtFocus() {
 
 void WatchKeysAtFocusOf(WId window) {
   if (watching && window) AskForKeymap(static_cast<xcb_window_t>(window));
+}
+
+void SeeEventForTest(const void *event) {
+  watch.nativeEventFilter("xcb_generic_event_t", const_cast<void *>(event), nullptr);
 }
 
 }  // namespace plat::x11

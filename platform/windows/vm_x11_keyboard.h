@@ -27,13 +27,17 @@ class KeysDown {
 };
 
 // From the first call until StopWatchingKeysAtFocus: `focused` is called each time a window
-// for which `watched` answers yes (asked as the window is mapped, by its native id) gets the
-// focus, with the keys down at that moment, before any key that comes after it. Later calls
-// replace both. No other window's events are changed.
-void WatchKeysAtFocus(bool (*watched)(WId window), void (*focused)(const KeysDown &down));
+// for which `watched` answers yes (asked by its native id as it is mapped and focused) gets the
+// focus, before any key that comes after it: first with nullptr, then with the keys down at
+// that moment once the server reports them (it does not for a focus that came before the
+// window asked for them). Later calls replace both. No other window's events are changed.
+void WatchKeysAtFocus(bool (*watched)(WId window), void (*focused)(const KeysDown *down));
 void StopWatchingKeysAtFocus();
 
-// The window `window`, already mapped, is watched from now on as well.
+// The window `window`, made (mapped or not), is watched from now on as well.
 void WatchKeysAtFocusOf(WId window);
+
+// For tests: `event` (an xcb_generic_event_t) as if the program's connection had carried it.
+void SeeEventForTest(const void *event);
 
 }  // namespace plat::x11

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "recording_dialogs.h"
@@ -22,6 +23,10 @@
 #include "vm_dialogs.h"
 #include "vm_form.h"
 #include "vm_held_keys.h"
+#include "vm_x11_keyboard.h"
+
+// Xlib's and XCB's macros clash with Qt's names: their headers come last.
+#include <xcb/xcb.h>
 
 using namespace plat;
 
@@ -129,6 +134,9 @@ TEST(DialogKeys, EnterAndEscapeReachTheirButtonsOnlyWhenNothingElseTookThem) {
   }
 }
 
+// The X key code of `key` on a PC keyboard.
+uint8_t XKeyCode(Qt::Key key) { return key == Qt::Key_Escape ? 9 : 36; }
+
 // A press or a release of `key` at `at` (the window system's time, ms) to the focused control of
 // `window`; `autoRepeat`: marked as the keyboard's repeat.
 void SendKey(QWidget &window, QEvent::Type type, Qt::Key key, quint64 at, bool autoRepeat = false) {
@@ -137,7 +145,7 @@ void SendKey(QWidget &window, QEvent::Type type, Qt::Key key, quint64 at, bool a
     ADD_FAILURE() << "a key for a window that is not shown";
     return;
   }
-  QKeyEvent e(type, key, {}, KeyText(key, {}), autoRepeat);
+  QKeyEvent e(type, key, {}, XKeyCode(key), 0, 0, KeyText(key, {}), autoRepeat);
   e.setTimestamp(at);
   QApplication::sendEvent(target, &e);
 }
@@ -277,6 +285,75 @@ TEST(DialogKeys, AHeldDialogKeyActsInNoMessageBoxThatFollows) {
       EXPECT_TRUE(stayedOpen) << "the held key's repeats closed the message box";
       EXPECT_TRUE(closedByTheKey);
     }
+}
+
+// The focus of `window` as the X server reports it to the program: its focus-in event and, with
+// `keymap`, the keymap event that follows it, with `down` the only key down.
+void FocusOnX(QWidget &window, bool keymap, std::optional<Qt::Key> down = std::nullopt) {
+  xcb_focus_in_event_t focus{};
+  focus.response_type = XCB_FOCUS_IN;
+  focus.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+  focus.event = static_cast<xcb_window_t>(window.winId());
+  x11::SeeEventForTest(&focus);
+  if (!keymap) return;
+  xcb_keymap_notify_event_t keys{};
+  keys.response_type = XCB_KEYMAP_NOTIFY;
+  if (down) keys.keys[XKeyCode(*down) / 8 - 1] |= uint8_t(1u << (XKeyCode(*down) % 8));
+  x11::SeeEventForTest(&keys);
+}
+
+// A key held down in the host's window as a dialog of the library's opens: its repeats press
+// nothing in the dialog. The keys down at an earlier focus of another of the library's windows
+// (the key up then) say nothing of the dialog's focus, whose keys the server may not report
+// (the dialog asked for them only once mapped, and the window manager was quicker). Let go
+// and pressed again, the key acts in the dialog.
+TEST(DialogKeys, AKeyHeldAsADialogOpensActsInItOnlyWhenPressedAgain) {
+  const struct {
+    const char *what;
+    bool keymap;  // the server reported the keys down at the dialog's focus
+  } rows[] = {{"the dialog's focus without its keys", false}, {"the held key down at the dialog's focus", true}};
+  quint64 at = 100000;  // past the times of the cases before
+  for (const auto &r : rows)
+    for (const Reports &reports : kReports)
+      for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        if (!reports.keyboard.pairsOfOneMoment) continue;  // only X reports the keys at a focus
+        SCOPED_TRACE(::testing::Message() << r.what << ", repeats " << reports.what << ", key " << key);
+        const KeyboardAs keyboard(reports);
+        at += 10000;
+        {
+          DialogForm before;  // focused with no key down, then closed
+          before.ShowWithFocusOn(before.edit);
+          FocusOnX(before, true);
+        }
+        QDialog host;
+        host.show();
+        ASSERT_NE(FocusedIn(host), nullptr);
+        SendKey(host, QEvent::KeyPress, key, at);
+        DialogForm dialog;
+        dialog.ShowWithFocusOn(dialog.edit);
+        FocusOnX(dialog, r.keymap, key);
+        Repeat(dialog, key, at, reports);
+        EXPECT_EQ(dialog.pressed, "") << "the held key's repeats pressed a button";
+        SendKey(dialog, QEvent::KeyRelease, key, at + 1000);
+        SendKey(dialog, QEvent::KeyPress, key, at + 1025);
+        SendKey(dialog, QEvent::KeyRelease, key, at + 1035);
+        EXPECT_EQ(dialog.pressed, key == Qt::Key_Return ? "OK;" : "Cancel;") << "pressed again";
+      }
+}
+
+// A key let go in another program leaves Qt's repeat mark on the key's next press in the
+// library's window; the keys down at that window's focus say the key went up, so the press acts.
+TEST(DialogKeys, APressMarkedAfterAReleaseElsewhereActsWhenTheFocusSaysTheKeyWentUp) {
+  const KeyboardAs keyboard(kReports[1]);
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    SCOPED_TRACE(key);
+    DialogForm f;
+    f.ShowWithFocusOn(f.edit);
+    FocusOnX(f, true);
+    SendKey(f, QEvent::KeyPress, key, 200000, true);
+    SendKey(f, QEvent::KeyRelease, key, 200010);
+    EXPECT_EQ(f.pressed, key == Qt::Key_Return ? "OK;" : "Cancel;");
+  }
 }
 
 // The host's own windows get every key as Qt gives it while the library's windows are there:
