@@ -12,8 +12,11 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "device_setup_form.h"
 #include "histogram_form.h"
@@ -467,16 +470,24 @@ TEST_F(LibraryWindows, AWindowTheHostMovedIsTheUsersOnceTheUserMovesIt) {
 // Two monitors on the display's screen for as long as the object lives, as xrandr makes them:
 // the first over the screen's left 1280 columns, the second over the rest. The screen's own
 // monitor comes back at the end, also when a test removed the second.
+//
+// Each change is awaited as the screens it must bring, never as a number of screens: the
+// program has a single screen also before the deletions reach it (the first monitor, once the
+// second is gone), and monitors sized from that screen would leave the second 0 pixels wide,
+// which the X server keeps but lists to no program.
 class TwoMonitors {
  public:
-  explicit TwoMonitors(const QSize &screen) : second_(1280, 0, screen.width() - 1280, screen.height()) {
-    made_ = XDo({"xrandr", "--setmonitor", "first", Geometry(QRect(0, 0, 1280, screen.height())), "screen"});
+  // `screen`: the display's size, as the program has it with the screen's own monitor.
+  explicit TwoMonitors(const QSize &screen)
+      : own_(QPoint(), screen), first_(0, 0, 1280, screen.height()),
+        second_(1280, 0, screen.width() - 1280, screen.height()) {
+    made_ = XDo({"xrandr", "--setmonitor", "first", Geometry(first_), "screen"});
     if (made_) made_ = XDo({"xrandr", "--setmonitor", "second", Geometry(second_), "none"});
   }
   ~TwoMonitors() {
     RunXTool({"xrandr", "--delmonitor", "second"});
     RunXTool({"xrandr", "--delmonitor", "first"});
-    Await("the display's own monitor back", [] { return QGuiApplication::screens().size() == 1; });
+    EXPECT_TRUE(AwaitScreens("the display's own monitor back", {own_}));
   }
   TwoMonitors(const TwoMonitors &) = delete;
   TwoMonitors &operator=(const TwoMonitors &) = delete;
@@ -484,12 +495,12 @@ class TwoMonitors {
   // Until the program has the two monitors as its screens.
   ::testing::AssertionResult Made() const {
     if (!made_) return made_;
-    return Await("two screens", [] { return QGuiApplication::screens().size() == 2; });
+    return AwaitScreens("the two monitors as the screens", {first_, second_});
   }
-  // Removes the second monitor, until the program has one screen.
+  // Removes the second monitor, until the program has the first as its only screen.
   ::testing::AssertionResult RemoveSecond() const {
     return Step("removing the second monitor", [] { return XDo({"xrandr", "--delmonitor", "second"}); },
-                [] { return Await("one screen", [] { return QGuiApplication::screens().size() == 1; }); });
+                [&] { return AwaitScreens("the first monitor as the only screen", {first_}); });
   }
   QRect Second() const { return second_; }
 
@@ -500,8 +511,30 @@ class TwoMonitors {
     return std::to_string(r.width()) + "/" + mm(r.width()) + "x" + std::to_string(r.height()) + "/" +
            mm(r.height()) + "+" + std::to_string(r.x()) + "+" + std::to_string(r.y());
   }
+  // The program's screens, left to right.
+  static std::vector<QRect> Screens() {
+    std::vector<QRect> screens;
+    for (const QScreen *s : QGuiApplication::screens()) screens.push_back(s->geometry());
+    std::sort(screens.begin(), screens.end(),
+              [](const QRect &a, const QRect &b) { return std::pair(a.x(), a.y()) < std::pair(b.x(), b.y()); });
+    return screens;
+  }
+  // Places as "(left, top, width x height) (...)".
+  static std::string Places(const std::vector<QRect> &rects) {
+    std::string text;
+    for (const QRect &r : rects) text += (text.empty() ? "(" : " (") + ::testing::PrintToString(r) + ")";
+    return text.empty() ? "none" : text;
+  }
+  // Until the program's screens are `want` (left to right); the failure says which screens it
+  // has and which monitors the X server lists.
+  static ::testing::AssertionResult AwaitScreens(const std::string &what, const std::vector<QRect> &want) {
+    return AwaitSeen(0, what + " " + Places(want), [&] { return Screens() == want; }, [] {
+      return "the program's screens: " + Places(Screens()) + "; `xrandr --listmonitors`: " +
+             RunXTool({"xrandr", "--listmonitors"}).value_or("failed");
+    });
+  }
 
-  QRect second_;
+  QRect own_, first_, second_;
   ::testing::AssertionResult made_ = ::testing::AssertionFailure();
 };
 
