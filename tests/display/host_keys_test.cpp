@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QShortcut>
+#include <cstdlib>
 #include <map>
 #include <ostream>
 #include <string>
@@ -132,10 +133,12 @@ class HostWidgetsBesideTheLibrary : public LoadedVidmora {
     ASSERT_TRUE(dialog.Hold("Return", Qt::Key_Return, enter));
     ASSERT_TRUE(dialog.Hold("ctrl+k", Qt::Key_K, k));
     // Held past the repeat delay, the server repeats the keys; each repeat comes with its
-    // release (no detectable auto-repeat), and Qt marks repeats (it may miss some when busy).
+    // release, and Qt marks repeats (it may miss some when busy). A busy server once sent one
+    // release more than presses (23 and 22), so the counts may be one apart; with detectable
+    // auto-repeat there would be one release in all.
     EXPECT_GT(enter.serverPresses, 1) << enter;
-    EXPECT_EQ(enter.serverReleases, enter.serverPresses) << enter;
-    EXPECT_EQ(k.serverReleases, k.serverPresses) << k;
+    EXPECT_LE(std::abs(enter.serverReleases - enter.serverPresses), 1) << enter;
+    EXPECT_LE(std::abs(k.serverReleases - k.serverPresses), 1) << k;
     EXPECT_GT(enter.marked, 0) << enter;
     // Every Enter reaches the text box, as a new line.
     EXPECT_EQ(enter.presses, enter.serverPresses) << enter;
