@@ -1,8 +1,10 @@
-// Counts every heap allocation made in this test program, by its own code, by Qt and by the
-// libraries it loads: malloc, calloc, realloc and the aligned allocators of the C library,
-// which the global operator new also ends in. Include it in exactly one source file of the
-// program: it replaces those functions (or, under the address sanitizer, which owns them,
-// installs the sanitizer's allocation hook).
+// Counts the heap allocations that each thread of this test program makes, by its own code,
+// by Qt and by the libraries it loads: malloc, calloc, realloc and the aligned allocators of
+// the C library, which the global operator new also ends in. A thread reads its own count, so
+// that another thread's work (Qt's threads starting up late on a busy machine) never counts
+// against the calls a test makes. Include it in exactly one source file of the program: it
+// replaces those functions (or, under the address sanitizer, which owns them, installs the
+// sanitizer's allocation hook).
 #pragma once
 
 #include <atomic>
@@ -10,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-inline std::atomic<int64_t> gAllocations{0};
+inline thread_local std::atomic<int64_t> gAllocations{0};
 
 #if defined(__SANITIZE_ADDRESS__)
 
