@@ -356,9 +356,10 @@ bool Form::event(QEvent *e) {
 // The form's own moves and resizes reach it as events that it sends itself; a report of the
 // window system that reaches it changed the window behind the form's back. While the window
 // manager frames the shown window, until its frame has settled and the form's answer to the
-// frame has been applied, and with a new frame, that is the manager's work (on X11 openbox reports the client area at the screen's corner, then back
-// where it is, while it frames the window). Afterwards it is the user's: a place that the
-// program gave the window by SetBounds is the user's from then on, kept on the screen.
+// frame has been applied, and with a new frame, that is the manager's work (on X11 openbox
+// reports the client area at the screen's corner, then back where it is, while it frames the
+// window). Afterwards it is the user's: a place that the program gave the window by
+// SetBounds is the user's from then on, kept on the screen.
 void Form::TakeReport(const QMargins &frameBefore) {
   if (!isVisible() || Muted() || frame_ != frameBefore) return;
   if (AnswerPending()) {

@@ -131,8 +131,7 @@ class Form : public QWidget {
   // centred on the same way. A window that SetBounds moved goes exactly there, also past the
   // screen's edge, until the user moves or resizes it (a move or resize of the shown window,
   // its frame settled and the form's answer to it applied, that the window system reports and
-  // the form did not ask for): from
-  // then on it is kept on the screen again, as one placed here.
+  // the form did not ask for): from then on it is kept on the screen again, as one placed here.
   void PlaceOnScreen(int left, int top, int width, int height);
   void SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
   void SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
